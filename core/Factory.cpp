@@ -1,0 +1,35 @@
+#include "core/Factory.h"
+
+#include "KalvoxInterfaces.h"
+#include "KalvoxLibrary.h"
+
+#include <cstring>
+
+namespace {
+
+// Classes that do not exist yet have no creator; their GUIDs give null.
+const FactoryEntry g_FactoryTable[] = {
+    {&Kalvo::IID_ISkin, nullptr},        {&Kalvo::IID_IMenu, nullptr},
+    {&Kalvo::IID_ICommandBar, nullptr},  {&Kalvo::IID_IShortcutBar, nullptr},
+    {&Kalvo::IID_IWindowFader, nullptr},
+};
+
+} // namespace
+
+KALVOX_API void* kalCreateInstance(const GUID& iid) {
+    for (const FactoryEntry& entry : g_FactoryTable) {
+        if (std::memcmp(entry.iid, &iid, sizeof(GUID)) != 0)
+            continue;
+        if (entry.create == nullptr)
+            return nullptr;
+        IUnknown* object = entry.create();
+        void* result = nullptr;
+        if (object->QueryInterface(iid, &result) != S_OK) {
+            object->AddRef(); // a count of 0 cannot be released: take one to give it back
+            object->Release();
+            return nullptr;
+        }
+        return result;
+    }
+    return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "core/ImportHook.h"
+
+void UnhookAllImports() {}

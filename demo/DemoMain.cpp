@@ -1,0 +1,111 @@
+// The demo host: starts the library, shows each page, saves a screenshot of it and
+// ends. With --interactive the pages stay open until they are closed.
+//   KalvoxDemo.exe --out <folder> [--theme <file>] [--interactive]
+#include "DemoPage.h"
+#include "Screenshot.h"
+
+#include "KalvoxLibrary.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::map<std::string, DemoPageCreator>& Pages() {
+    static std::map<std::string, DemoPageCreator> pages;
+    return pages;
+}
+
+struct Options {
+    std::wstring outFolder = L".";
+    std::wstring themeFile;
+    bool interactive = false;
+};
+
+Options ParseOptions() {
+    Options options;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if (arg == L"--out" && i + 1 < argc)
+            options.outFolder = argv[++i];
+        else if (arg == L"--theme" && i + 1 < argc)
+            options.themeFile = argv[++i];
+        else if (arg == L"--interactive")
+            options.interactive = true;
+    }
+    LocalFree(argv);
+    return options;
+}
+
+std::wstring SamplesFolder() {
+    std::string unix = KAL_SAMPLES_DIR;
+    std::wstring folder = L"Z:";
+    for (char c : unix)
+        folder += (c == '/') ? L'\\' : static_cast<wchar_t>(c);
+    return folder;
+}
+
+// Lets the page paint: pumps messages until the queue is idle for a moment.
+void PumpFor(DWORD milliseconds) {
+    DWORD end = GetTickCount() + milliseconds;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+bool AnyOpen(const std::vector<HWND>& windows) {
+    for (HWND window : windows)
+        if (IsWindow(window))
+            return true;
+    return false;
+}
+
+// Runs until the user has closed every page.
+int RunInteractive(const std::vector<HWND>& windows) {
+    MSG msg;
+    while (AnyOpen(windows) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+} // namespace
+
+DemoPageRegistrar::DemoPageRegistrar(const char* name, DemoPageCreator create) { Pages()[name] = create; }
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    Options options = ParseOptions();
+    kalStartup(0);
+    DemoContext context{instance, SamplesFolder(), options.themeFile};
+    std::vector<HWND> open;
+    int failures = 0;
+    for (auto& [name, create] : Pages()) {
+        HWND window = create(context);
+        if (window == nullptr) {
+            ++failures;
+            continue;
+        }
+        SetForegroundWindow(window);
+        UpdateWindow(window);
+        PumpFor(300);
+        std::wstring path = options.outFolder + L"\\" + std::wstring(name.begin(), name.end()) + L".png";
+        if (!SaveWindowScreenshot(window, path.c_str()))
+            ++failures;
+        if (options.interactive)
+            open.push_back(window);
+        else
+            DestroyWindow(window);
+    }
+    int result = options.interactive ? RunInteractive(open) : 0;
+    kalShutdown();
+    return failures != 0 ? 1 : result;
+}

@@ -1,0 +1,21 @@
+// Kalvox64: library lifetime and the object factory.
+#pragma once
+
+#include <windows.h>
+
+#if defined(KALVOX_BUILD)
+#define KALVOX_API __declspec(dllexport)
+#else
+#define KALVOX_API __declspec(dllimport)
+#endif
+
+// Takes a reference on the process's shared GDI+ start-up; TRUE when GDI+ runs afterwards.
+// The argument has no meaning.
+KALVOX_API int kalStartup(DWORD reserved = 0);
+
+// Gives back what kalStartup took; does nothing when kalStartup holds no reference.
+KALVOX_API void kalShutdown();
+
+// Creates an object of the library by interface GUID: the result holds one reference
+// on the interface named by the GUID, or is null for an unknown GUID.
+KALVOX_API void* kalCreateInstance(const GUID& iid);

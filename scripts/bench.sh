@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs every benchmark program under Wine (or the ones named).
+#   scripts/bench.sh [ProfileBench ...]
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+"$top/scripts/setup.sh"
+trap stop_all EXIT
+configure_and_build_win
+start_display
+start_wine
+cd "$build_win/bin"
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for f in *Bench.exe; do [ -e "$f" ] && names+=("${f%.exe}"); done
+fi
+for n in "${names[@]}"; do
+  echo "== $n"
+  "$wine_bin" "$n.exe"
+done
