@@ -63,6 +63,17 @@ bool CMngReader::Start(MngHeader* header) {
     return true;
 }
 
+// A producer may put animation-wide chunks (sRGB, bKGD) ahead of the first frame's
+// header; a PNG stream must begin with its header, so a frame that has one starts there.
+void CMngReader::DropChunksBeforeImageHeader(std::vector<MngSpan>* chunks) const {
+    for (size_t i = 0; i < chunks->size(); ++i) {
+        if (std::memcmp(data_ + (*chunks)[i].offset + 4, "IHDR", 4) == 0) {
+            chunks->erase(chunks->begin(), chunks->begin() + i);
+            return;
+        }
+    }
+}
+
 bool CMngReader::NextFrame(std::vector<MngSpan>* chunks) {
     chunks->clear();
     uint32_t left = size_ - position_;
@@ -84,6 +95,7 @@ bool CMngReader::NextFrame(std::vector<MngSpan>* chunks) {
             chunks->push_back({uint32_t(at - data_), whole});
         at += whole;
     }
+    DropChunksBeforeImageHeader(chunks);
     chunks->push_back({uint32_t(end - data_), kChunkOverhead});
     position_ = uint32_t(end - data_) + endSize;
     return true;

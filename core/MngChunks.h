@@ -32,7 +32,7 @@ const uint8_t* FindChunk(const uint8_t* from, uint32_t size, const char* type, u
 
 // Walks the container frame by frame. A frame is the run of chunks up to and including
 // the next "IEND"; its PNG stream is the chunks before that "IEND" except "FRAM",
-// "BACK" and "TERM", then the "IEND" chunk.
+// "BACK" and "TERM", from its "IHDR" on when it has one, then the "IEND" chunk.
 class CMngReader {
 public:
     CMngReader(const uint8_t* data, uint32_t size) : data_(data), size_(size) {}
@@ -44,6 +44,8 @@ public:
     bool NextFrame(std::vector<MngSpan>* chunks);
 
 private:
+    void DropChunksBeforeImageHeader(std::vector<MngSpan>* chunks) const;
+
     const uint8_t* data_;
     uint32_t size_;
     uint32_t position_ = 0;

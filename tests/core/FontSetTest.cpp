@@ -20,7 +20,9 @@ HFONT MakeTahoma(int pixels) {
     return CreateFontIndirectA(&logfont);
 }
 
-bool IsLiveFont(HFONT font) { return GetObjectType(font) == OBJ_FONT; }
+bool IsLiveFont(HFONT font) {
+    return GetObjectType(font) == OBJ_FONT;
+}
 
 } // namespace
 
@@ -42,8 +44,8 @@ TEST(FontSet, VariantsFollowTheAttributeBitsAndAreMadeOnce) {
         LONG weight;
         BYTE italic, underline, quality;
     } cases[] = {
-        {1, FW_BOLD, 0, 0, DEFAULT_QUALITY},        {2, FW_NORMAL, 1, 0, DEFAULT_QUALITY},
-        {3, FW_BOLD, 1, 0, DEFAULT_QUALITY},        {4, FW_NORMAL, 0, 1, DEFAULT_QUALITY},
+        {1, FW_BOLD, 0, 0, DEFAULT_QUALITY},     {2, FW_NORMAL, 1, 0, DEFAULT_QUALITY},
+        {3, FW_BOLD, 1, 0, DEFAULT_QUALITY},     {4, FW_NORMAL, 0, 1, DEFAULT_QUALITY},
         {8, FW_NORMAL, 0, 0, CLEARTYPE_QUALITY}, {15, FW_BOLD, 1, 1, CLEARTYPE_QUALITY},
     };
     for (const Case& c : cases) {

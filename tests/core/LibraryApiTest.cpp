@@ -5,7 +5,8 @@
 #include "KalvoxLibrary.h"
 
 TEST(Factory, UnknownGuidsGiveNull) {
-    const GUID others[] = {IID_IUnknown, IID_IClassFactory,
+    const GUID others[] = {IID_IUnknown,
+                           IID_IClassFactory,
                            {0xA2CFF7F6, 0x2544, 0x46CD, {0xB8, 0xD9, 0xAD, 0x86, 0xC6, 0xB9, 0x86, 0xD4}}};
     for (const GUID& iid : others)
         EXPECT_EQ(nullptr, kalCreateInstance(iid));

@@ -43,9 +43,13 @@ Scratch g_Scratch;
 
 } // namespace
 
-std::string TestDataPath(const char* relative) { return Join(ToWindowsPath(KAL_TEST_DATA_DIR), relative); }
+std::string TestDataPath(const char* relative) {
+    return Join(ToWindowsPath(KAL_TEST_DATA_DIR), relative);
+}
 
-std::string SamplesPath(const char* relative) { return Join(ToWindowsPath(KAL_SAMPLES_DIR), relative); }
+std::string SamplesPath(const char* relative) {
+    return Join(ToWindowsPath(KAL_SAMPLES_DIR), relative);
+}
 
 std::string ScratchFolder() {
     if (g_Scratch.folder.empty()) {
@@ -61,7 +65,8 @@ std::string ScratchFolder() {
 
 std::string WriteScratchFile(const char* name, const std::string& contents) {
     std::string path = ScratchFolder() + "\\" + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
         WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
