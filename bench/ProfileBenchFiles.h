@@ -82,5 +82,5 @@ inline BenchFile GenerateThemeSizedFile() {
 }
 // About 4 MB in thousands of sections.
 inline BenchFile GenerateLargeFile() {
-    return GenerateBenchFile(6000, 20);
+    return GenerateBenchFile(6800, 20);
 }

@@ -44,16 +44,14 @@ const char* FindLast(const char* begin, const char* end, char c) {
     return nullptr;
 }
 
-const char* FindDoubleSlash(const char* begin, const char* end) {
-    for (const char* p = begin; p + 1 < end; ++p) {
-        p = static_cast<const char*>(std::memchr(p, '/', static_cast<size_t>(end - p - 1)));
-        if (p == nullptr)
-            return nullptr;
-        if (p[1] == '/')
-            return p;
+// The bytes that end a line for the reader or split a key from its value.
+constexpr struct SpecialBytes {
+    bool table[256] = {};
+    constexpr SpecialBytes() {
+        table[0] = table[static_cast<unsigned char>('/')] = table[static_cast<unsigned char>('=')] = true;
     }
-    return nullptr;
-}
+    bool operator[](unsigned char c) const { return table[c]; }
+} kSpecial;
 
 int HexByte(const char* p) {
     return HexDigitValue(p[0]) << 4 | HexDigitValue(p[1]);
@@ -138,15 +136,12 @@ bool NextProfileLine(const char* text, size_t size, size_t& position, size_t max
     start = position;
     size_t limit = size - position < maxLength ? size - position : maxLength;
     const char* line = text + start;
-    size_t i = 0;
-    while (i < limit) {
-        char c = line[i];
-        if (static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n'))
-            break;
-        ++i;
-    }
-    length = i;
-    position = start + i;
+    if (const char* lf = static_cast<const char*>(std::memchr(line, '\n', limit)))
+        limit = static_cast<size_t>(lf - line);
+    if (const char* cr = static_cast<const char*>(std::memchr(line, '\r', limit)))
+        limit = static_cast<size_t>(cr - line);
+    length = limit;
+    position = start + limit;
     while (position < size && (text[position] == '\r' || text[position] == '\n'))
         ++position;
     return true;
@@ -236,12 +231,8 @@ struct ProfileDocument::Builder {
         return length != 0;
     }
 
-    bool KeyLine(const char* begin, const char* end) {
-        if (keyTail == nullptr)
-            return true;
-        const char* equals =
-            static_cast<const char*>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
-        if (equals == nullptr)
+    bool KeyLine(const char* begin, const char* equals, const char* end) {
+        if (keyTail == nullptr || equals == nullptr)
             return true;
         const char* keyEnd = equals;
         while (keyEnd > begin && IsBlank(keyEnd[-1]))
@@ -261,27 +252,32 @@ struct ProfileDocument::Builder {
 
     // False when memory ran out.
     bool Line(const char* begin, const char* end) {
-        // The text is read as C strings: a NUL byte ends the line.
-        if (const char* nul =
-                static_cast<const char*>(std::memchr(begin, 0, static_cast<size_t>(end - begin))))
-            end = nul;
+        // One pass finds where the line ends for the reader (a NUL byte, since the text
+        // is read as C strings, or the first "//") and its first "=".
+        const char* equals = nullptr;
+        for (const char* p = begin; p < end; ++p) {
+            if (!kSpecial[static_cast<unsigned char>(*p)])
+                continue;
+            if (*p == 0 || (*p == '/' && p + 1 < end && p[1] == '/')) {
+                end = p;
+                break;
+            }
+            if (*p == '=' && equals == nullptr)
+                equals = p;
+        }
         while (begin < end && IsBlank(*begin))
             ++begin;
         if (begin == end || *begin == ';')
             return true;
-        if (const char* comment = FindDoubleSlash(begin, end))
-            end = comment;
         while (end > begin && IsBlank(end[-1]))
             --end;
-        if (begin == end)
-            return true;
         const char* name;
         size_t length;
         if (blocks && *begin == '{' && Bracketed(begin, end, '}', name, length))
             return AddBlock(name, length);
         if (*begin == '[' && Bracketed(begin, end, ']', name, length))
             return AddSection(name, length);
-        return KeyLine(begin, end);
+        return KeyLine(begin, equals, end);
     }
 };
 

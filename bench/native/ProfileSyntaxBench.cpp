@@ -1,7 +1,9 @@
 // Native parse rate of the profile reader's portable core, and the time to look up and
 // read every key of the parsed file.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "bench/ProfileBenchFiles.h"
 #include "core/ProfileSyntax.h"
@@ -53,25 +55,30 @@ unsigned long long ReadEveryKey(const ProfileDocument& document, const BenchFile
 
 void Measure(const char* label, const BenchFile& file, int rounds) {
     ProfileDocument document;
-    auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i)
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        auto round = Clock::now();
         document.Parse(file.text.data(), file.text.size(), false);
-    double parse = Seconds(start) / rounds;
-    start = Clock::now();
+        times.push_back(Seconds(round));
+    }
+    std::sort(times.begin(), times.end());
+    double parse = times[times.size() / 2];
+    auto start = Clock::now();
     unsigned long long sum = 0;
     for (int i = 0; i < rounds; ++i)
         sum += ReadEveryKey(document, file);
     double read = Seconds(start) / rounds;
-    std::printf("%-12s %8.1f KB %6zu sections %7zu keys: parse %8.3f ms (%6.0f MB/s), read every key %8.3f ms"
-                " (%.0f ns/key) [%llu]\n",
-                label, file.text.size() / 1024.0, file.sections.size(), file.KeyCount(), parse * 1e3,
-                file.text.size() / parse / 1e6, read * 1e3, read * 1e9 / file.KeyCount(), sum % 10);
+    std::printf(
+        "%-12s %8.1f KB %6zu sections %7zu keys: median parse %8.3f ms (%6.0f MB/s), read every key %8.3f ms"
+        " (%.0f ns/key) [%llu]\n",
+        label, file.text.size() / 1024.0, file.sections.size(), file.KeyCount(), parse * 1e3,
+        file.text.size() / parse / 1e6, read * 1e3, read * 1e9 / file.KeyCount(), sum % 10);
 }
 
 } // namespace
 
 int main() {
-    Measure("theme-sized", GenerateThemeSizedFile(), 2000);
-    Measure("large", GenerateLargeFile(), 20);
+    Measure("theme-sized", GenerateThemeSizedFile(), 2001);
+    Measure("large", GenerateLargeFile(), 41);
     return 0;
 }
