@@ -68,11 +68,11 @@ void Measure(const char* label, const BenchFile& file, int rounds) {
     for (int i = 0; i < rounds; ++i)
         sum += ReadEveryKey(document, file);
     double read = Seconds(start) / rounds;
-    std::printf(
-        "%-12s %8.1f KB %6zu sections %7zu keys: median parse %8.3f ms (%6.0f MB/s), read every key %8.3f ms"
-        " (%.0f ns/key) [%llu]\n",
-        label, file.text.size() / 1024.0, file.sections.size(), file.KeyCount(), parse * 1e3,
-        file.text.size() / parse / 1e6, read * 1e3, read * 1e9 / file.KeyCount(), sum % 10);
+    std::printf("%-12s %8.1f KB %6zu sections %7zu keys: parse median %8.3f ms (%6.0f MB/s), best %6.0f MB/s;"
+                " read every key %8.3f ms (%.0f ns/key) [%llu]\n",
+                label, file.text.size() / 1024.0, file.sections.size(), file.KeyCount(), parse * 1e3,
+                file.text.size() / parse / 1e6, file.text.size() / times.front() / 1e6, read * 1e3,
+                read * 1e9 / file.KeyCount(), sum % 10);
 }
 
 } // namespace
