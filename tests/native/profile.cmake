@@ -1,9 +1,7 @@
 # The portable core of the profile reader: unit tests, the fuzz target and the native
 # parse-rate benchmark. The benchmark is optimised and built without the sanitizers.
 kal_native_test(ProfileSyntaxTest ${CMAKE_CURRENT_SOURCE_DIR}/ProfileSyntaxTest.cpp)
-# The core's source is compiled into the fuzzer itself so that libFuzzer sees its coverage
-# (the portable archive is built without coverage instrumentation).
-kal_fuzzer(profile_fuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/ProfileFuzzer.cpp ${CMAKE_SOURCE_DIR}/core/ProfileSyntax.cpp)
+kal_fuzzer(profile_fuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/ProfileFuzzer.cpp)
 
 add_executable(ProfileSyntaxBench ${CMAKE_SOURCE_DIR}/bench/native/ProfileSyntaxBench.cpp
   ${CMAKE_SOURCE_DIR}/core/ProfileSyntax.cpp)
