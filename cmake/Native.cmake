@@ -14,6 +14,9 @@ include(${CMAKE_SOURCE_DIR}/cmake/Portable.cmake)
 list(TRANSFORM KAL_PORTABLE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 add_library(kalvox_portable STATIC ${KAL_PORTABLE_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/Portable.cmake)
 set_target_properties(kalvox_portable PROPERTIES LINKER_LANGUAGE CXX)
+# Coverage for the fuzz targets that link the archive; the sanitizer runtime answers the
+# coverage callbacks in the unit tests.
+target_compile_options(kalvox_portable PRIVATE -fsanitize=fuzzer-no-link)
 target_include_directories(kalvox_portable PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 
 add_subdirectory(tests/native)
