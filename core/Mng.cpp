@@ -1,11 +1,16 @@
 #include "core/Png.h"
 
 #include "core/MngChunks.h"
+#include "core/Profile.h"
 #include "core/StringConvert.h"
+#include "core/ThemeImageGlobals.h"
 #include "KalvoxImages.h"
 
 #include <commctrl.h>
+#include <shlwapi.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,6 +27,33 @@ Gdiplus::Bitmap* DecodeFrame(IStream* stream, const BYTE* data, const std::vecto
     LARGE_INTEGER start = {};
     stream->Seek(start, STREAM_SEEK_SET, nullptr);
     return new Gdiplus::Bitmap(stream, FALSE);
+}
+
+std::string ToAnsi(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(size > 0 ? size : 1, '\0');
+    if (size <= 0 || WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), size, nullptr, nullptr) <= 0)
+        return std::string();
+    ansi.resize(size - 1);
+    return ansi;
+}
+
+// The file that the theme's "Animations" section names under the key; empty when none.
+std::wstring ThemeAnimationPath(const wchar_t* name) {
+    std::string theme = ToAnsi(g_ThemeFilePath);
+    std::string key = ToAnsi(name);
+    if (theme.empty() || key.empty())
+        return std::wstring();
+    CProfile profile;
+    if (!profile.Open(theme.c_str(), false) || !profile.SelectSection("Animations"))
+        return std::wstring();
+    char* path = profile.GetPath(nullptr, key.c_str());
+    if (path == nullptr)
+        return std::wstring();
+    CConvertedString wide(path);
+    std::free(path);
+    profile.Clear();
+    return wide.get() ? std::wstring(wide.get()) : std::wstring();
 }
 
 class CMngFileData {
@@ -182,4 +214,18 @@ KALVOX_API HIMAGELIST LoadMNGFromResource(HINSTANCE module, const wchar_t* name,
 
 KALVOX_API HIMAGELIST LoadMNGFromResource(HINSTANCE module, const char* name, UINT& ticksPerSecond) {
     return LoadMNGFromResource(module, name, ticksPerSecond, kPremultiplied);
+}
+
+KALVOX_API int LoadThemeAnimation(const wchar_t* name, LOADTHEMEANIMATION* out) {
+    if (name == nullptr || out == nullptr || g_ThemeFilePath[0] == 0 || !PathFileExistsW(g_ThemeFilePath))
+        return 0;
+    CGdiplusReference gdiplus;
+    std::wstring path = ThemeAnimationPath(name);
+    if (path.empty())
+        return 0;
+    MngFrameList frames;
+    if (!LoadMngFramesFromFile(path.c_str(), frames, &out->width, &out->height, &out->ticksPerSecond))
+        return 0;
+    out->frames = ImageListFromFrames(frames, int(out->width), int(out->height), 0);
+    return 1;
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Png.h"
+#include "core/ThemeImageGlobals.h"
 #include "KalvoxImages.h"
 #include "support/DibPixels.h"
 #include "support/ImageWriter.h"
 #include "support/TestPaths.h"
 
+#include <cstring>
 #include <string>
 
 using namespace image_writer;
@@ -245,4 +247,54 @@ TEST(LoadMngHandles, ThousandCyclesLeaveTheFreeHandleCountUnchanged) {
     }
     EXPECT_EQ(before, CountFreeGdiHandles());
     kalShutdown();
+}
+
+namespace {
+
+// A theme file in the scratch folder naming animations, in force for a test.
+class ThemeWithAnimations {
+public:
+    explicit ThemeWithAnimations(const std::string& text) {
+        std::string path = WriteScratchFile("animations.thm", text);
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, g_ThemeFilePath, MAX_PATH);
+    }
+    ~ThemeWithAnimations() { g_ThemeFilePath[0] = 0; }
+};
+
+} // namespace
+
+TEST(LoadThemeAnimation, BeforeAnyThemeNothingIsTouched) {
+    LOADTHEMEANIMATION record;
+    std::memset(&record, 0xAB, sizeof(record));
+    LOADTHEMEANIMATION before = record;
+    EXPECT_EQ(0, LoadThemeAnimation(L"Spinner", &record));
+    EXPECT_EQ(0, std::memcmp(&before, &record, sizeof(record)));
+    g_ThemeFilePath[0] = L'Q';
+    EXPECT_EQ(0, LoadThemeAnimation(L"Spinner", &record)); // a theme path whose file is gone
+    g_ThemeFilePath[0] = 0;
+}
+
+TEST(LoadThemeAnimation, LoadsTheFileTheSectionNamesRelativeToTheTheme) {
+    std::vector<uint8_t> indexes(4 * 4, 0);
+    Bytes half = PaletteChunks(4, 4, {{255, 0, 0, 128}}, indexes);
+    WriteScratchFile("spinner.mng", Mng(4, 4, 12, {half, RgbaChunks(4, 4, Solid(4, 4, kBlue))}));
+    ThemeWithAnimations theme(
+        "[Colors]\nWindow = 1 2 3\n[Animations]\nSpinner = spinner.mng\nGone = gone.mng\n");
+    LOADTHEMEANIMATION record = {};
+    record.reserved = 0x1122334455667788ull;
+    ASSERT_EQ(1, LoadThemeAnimation(L"Spinner", &record));
+    EXPECT_EQ(0x1122334455667788ull, record.reserved);
+    EXPECT_EQ(4u, record.width);
+    EXPECT_EQ(4u, record.height);
+    EXPECT_EQ(12u, record.ticksPerSecond);
+    Images images = ReadImages(record.frames);
+    ASSERT_EQ(2u, images.frames.size());
+    EXPECT_EQ(0x80FF0000u, images.frames[0].At(0, 0)); // straight alpha
+
+    LOADTHEMEANIMATION other = {};
+    EXPECT_EQ(0, LoadThemeAnimation(L"Gone", &other));
+    EXPECT_EQ(0, LoadThemeAnimation(L"Missing", &other));
+    EXPECT_EQ(nullptr, other.frames);
+    EXPECT_EQ(0, LoadThemeAnimation(nullptr, &other));
+    EXPECT_EQ(0, LoadThemeAnimation(L"Spinner", nullptr));
 }
