@@ -35,11 +35,17 @@ const GradientCase kGradientCases[] = {
     {"VerticalNoBands",
      {RGB(0, 0, 0), RGB(200, 100, 0), 0, kNone, 0, kNone, 0},
      {0, 0, 10, 100},
-     {{5, 0, RGB(0, 0, 0), 2}, {5, 50, RGB(100, 50, 0), 3}, {5, 99, RGB(200, 100, 0), 4}, {10, 50, kCanvasColour, 0}}},
+     {{5, 0, RGB(0, 0, 0), 2},
+      {5, 50, RGB(100, 50, 0), 3},
+      {5, 99, RGB(200, 100, 0), 4},
+      {10, 50, kCanvasColour, 0}}},
     {"HorizontalNoBands",
      {RGB(255, 0, 0), RGB(0, 0, 255), 1, kNone, 0, kNone, 0},
      {0, 0, 64, 4},
-     {{0, 2, RGB(255, 0, 0), 2}, {32, 2, RGB(127, 0, 128), 5}, {63, 2, RGB(0, 0, 255), 6}, {2, 4, kCanvasColour, 0}}},
+     {{0, 2, RGB(255, 0, 0), 2},
+      {32, 2, RGB(127, 0, 128), 5},
+      {63, 2, RGB(0, 0, 255), 6},
+      {2, 4, kCanvasColour, 0}}},
     {"TwoBandsFirstTenAndLastFiveRows",
      {RGB(0, 0, 0), RGB(0, 0, 250), 0, RGB(250, 250, 250), 10, RGB(250, 0, 0), 5},
      {0, 0, 10, 100},
@@ -55,7 +61,10 @@ const GradientCase kGradientCases[] = {
     {"HorizontalBandStripsShadedLeftToRight",
      {RGB(255, 0, 0), RGB(0, 0, 255), 1, RGB(0, 255, 0), 10, kNone, 0},
      {0, 0, 64, 20},
-     {{0, 5, RGB(255, 0, 0), 2}, {63, 5, RGB(0, 255, 0), 6}, {0, 15, RGB(0, 255, 0), 2}, {63, 15, RGB(0, 0, 255), 6}}},
+     {{0, 5, RGB(255, 0, 0), 2},
+      {63, 5, RGB(0, 255, 0), 6},
+      {0, 15, RGB(0, 255, 0), 2},
+      {63, 15, RGB(0, 0, 255), 6}}},
 };
 
 class DrawGradientTable : public testing::TestWithParam<GradientCase> {};
@@ -72,7 +81,9 @@ TEST_P(DrawGradientTable, PaintsTheExpectedColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawGradientTable, testing::ValuesIn(kGradientCases),
-                         [](const testing::TestParamInfo<GradientCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<GradientCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Rows [part.top, part.bottom) at column x, each with the colour given.
 void ExpectRows(DibSurface& surface, int x, int top, const COLORREF* expected, int count, int tolerance) {
@@ -185,7 +196,8 @@ TEST_F(GdiplusStarted, OnlyTheCornersAskedForAreRounded) {
     DibSurface surface(40, 30);
     surface.Fill(0x00FFFFFF);
     RECT rect = {5, 5, 35, 25};
-    DrawRoundRectGdiplus(token, surface.dc(), &rect, 5, RGB(255, 0, 0), nullptr, kCornerTopLeft | kCornerTopRight);
+    DrawRoundRectGdiplus(token, surface.dc(), &rect, 5, RGB(255, 0, 0), nullptr,
+                         kCornerTopLeft | kCornerTopRight);
     EXPECT_EQ(RGB(255, 255, 255), surface.Colour(5, 5));
     EXPECT_EQ(RGB(255, 255, 255), surface.Colour(34, 5));
     EXPECT_PRED3(NearColour, RGB(255, 0, 0), surface.Colour(5, 24), 40);
