@@ -1,6 +1,7 @@
 #include "core/Skin.h"
 
 #include "core/BmpHandle.h"
+#include "core/Drawing.h"
 #include "core/Library.h"
 #include "core/StringConvert.h"
 #include "KalvoxImages.h"
@@ -333,8 +334,8 @@ void CSkin::DrawAlpha(HDC dc, const SKINRECT* dst, const SKINRECT* src, BYTE alp
         src->width < 1 || src->height < 1)
         return;
     CLibraryLock lock;
-    AlphaBlend(dc, dst->x, dst->y, dst->width, dst->height, resource->dc, src->x, src->y, src->width,
-               src->height, PerPixelBlend(alpha));
+    SafeAlphaBlend(dc, dst->x, dst->y, dst->width, dst->height, resource->dc, src->x, src->y, src->width,
+                   src->height, PerPixelBlend(alpha));
 }
 
 void CSkin::DrawEffect(HDC dc, const SKINRECT* dst, const SKINRECT* src, DWORD effect, BYTE alpha) {
