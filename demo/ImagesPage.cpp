@@ -132,7 +132,8 @@ HWND CreateImagesPage(const DemoContext& context) {
         page->logo = nullptr;
     }
     // Straight alpha: image lists premultiply when they draw.
-    page->spinner = LoadMNG((context.samplesFolder + L"\\images\\spinner.mng").c_str(), page->ticksPerSecond, 0);
+    page->spinner =
+        LoadMNG((context.samplesFolder + L"\\images\\spinner.mng").c_str(), page->ticksPerSecond, 0);
 
     RECT frame = {0, 0, kWidth, kHeight};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);

@@ -1,3 +1,3 @@
 # The MNG container walk: unit tests and its fuzz target.
-kal_native_test(MngChunksTest ${CMAKE_SOURCE_DIR}/tests/native/MngChunksTest.cpp)
-kal_fuzzer(mng_fuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/mng_fuzzer/MngFuzzer.cpp)
+kal_native_test(MngChunksTest ${CMAKE_CURRENT_SOURCE_DIR}/MngChunksTest.cpp)
+kal_fuzzer(mng_fuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/MngFuzzer.cpp)
