@@ -28,6 +28,12 @@ private:
     HANDLE m_handle;
 };
 
+// NULL for a module that is not loaded: a NULL module would name the program itself.
+PROC FindExport(LPCSTR module, LPCSTR function) {
+    HMODULE exporter = GetModuleHandleA(module);
+    return exporter == nullptr ? nullptr : GetOriginalProcAddress(exporter, function);
+}
+
 IMAGE_IMPORT_DESCRIPTOR* ImportDescriptors(HMODULE module) {
     ULONG size = 0;
     return static_cast<IMAGE_IMPORT_DESCRIPTOR*>(
@@ -51,8 +57,7 @@ CImportHook::CImportHook(Unpatched, LPCSTR module, LPCSTR function, PROC callThr
                          BOOL skipOwnModule)
     : m_callThrough(callThrough), m_next(nullptr),
       m_ownModule(GetModuleAllocationBase(reinterpret_cast<const void*>(&UnhookAllImports))),
-      m_moduleName(module), m_functionName(function),
-      m_exportedAddress(GetOriginalProcAddress(GetModuleHandleA(module), function)),
+      m_moduleName(module), m_functionName(function), m_exportedAddress(FindExport(module, function)),
       m_replacement(replacement), m_skipOwnModule(skipOwnModule) {
     // Loader redirections on other threads walk the list: only a finished object joins it.
     m_next = g_ImportHooks.load();

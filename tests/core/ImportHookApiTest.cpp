@@ -198,20 +198,26 @@ TEST_F(ImportHookHost, HooksSharingAReplacementRestoreTheirOwnSlotsInEitherOrder
         const char* second;
         bool removeSecondFirst;
     } cases[] = {
-        {"GetDoubleClickTime", "GetCaretBlinkTime", false}, {"GetDoubleClickTime", "GetCaretBlinkTime", true},
-        {"GetCaretBlinkTime", "GetDoubleClickTime", false}, {"GetCaretBlinkTime", "GetDoubleClickTime", true},
-        {"GetDoubleClickTime", "GetDoubleClickTime", false}, {"GetDoubleClickTime", "GetDoubleClickTime", true},
+        {"GetDoubleClickTime", "GetCaretBlinkTime", false},
+        {"GetDoubleClickTime", "GetCaretBlinkTime", true},
+        {"GetCaretBlinkTime", "GetDoubleClickTime", false},
+        {"GetCaretBlinkTime", "GetDoubleClickTime", true},
+        {"GetDoubleClickTime", "GetDoubleClickTime", false},
+        {"GetDoubleClickTime", "GetDoubleClickTime", true},
     };
     HMODULE helper = LoadLibraryW(L"HookHelper.dll");
     ASSERT_NE(nullptr, helper);
+    ImportSlotBytes original = ReadImportSlots();
+    removeHook(installHook("GetDoubleClickTime")); // the loader redirections stay
+    ImportSlotBytes before = ReadImportSlots();
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.first) + " then " + c.second + (c.removeSecondFirst ? ", second out first" : ""));
-        ImportSlotBytes before = ReadImportSlots();
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second +
+                     (c.removeSecondFirst ? ", second out first" : ""));
         void* first = installHook(c.first);
         void* second = installHook(c.second);
         EXPECT_EQ(replacement, GetProcAddress(user32, c.first));
-        EXPECT_EQ(kReplaced, std::string(c.first) == "GetDoubleClickTime" ? GetDoubleClickTime()
-                                                                          : GetCaretBlinkTime());
+        EXPECT_EQ(kReplaced,
+                  std::string(c.first) == "GetDoubleClickTime" ? GetDoubleClickTime() : GetCaretBlinkTime());
         EXPECT_EQ(kReplaced, CallHelper(helper, "HelperDoubleClickTime"));
 
         void* removed = c.removeSecondFirst ? second : first;
@@ -223,15 +229,18 @@ TEST_F(ImportHookHost, HooksSharingAReplacementRestoreTheirOwnSlotsInEitherOrder
             bool doubleClickKept = std::string(keptName) == "GetDoubleClickTime";
             EXPECT_EQ(doubleClickKept ? kReplaced : realDoubleClickTime, GetDoubleClickTime());
             EXPECT_EQ(doubleClickKept ? realCaretBlinkTime : kReplaced, GetCaretBlinkTime());
-            EXPECT_EQ(doubleClickKept ? kReplaced : realDoubleClickTime, CallHelper(helper, "HelperDoubleClickTime"));
-            EXPECT_EQ(doubleClickKept ? realCaretBlinkTime : kReplaced, CallHelper(helper, "HelperCaretBlinkTime"));
+            EXPECT_EQ(doubleClickKept ? kReplaced : realDoubleClickTime,
+                      CallHelper(helper, "HelperDoubleClickTime"));
+            EXPECT_EQ(doubleClickKept ? realCaretBlinkTime : kReplaced,
+                      CallHelper(helper, "HelperCaretBlinkTime"));
         }
         removeHook(kept);
         EXPECT_EQ(realDoubleClickTime, GetDoubleClickTime());
         EXPECT_EQ(realCaretBlinkTime, GetCaretBlinkTime());
-        unhookAll(); // the loader redirections too
         ExpectSlotsAsBefore(before);
     }
+    unhookAll();
+    ExpectSlotsAsBefore(original);
     FreeLibrary(helper);
 }
 

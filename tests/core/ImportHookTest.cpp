@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ImportHook.h"
@@ -77,7 +78,8 @@ public:
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT] = {
             descriptorsRva, DWORD((imports.size() + 1) * sizeof(IMAGE_IMPORT_DESCRIPTOR))};
         for (size_t d = 0; d < imports.size(); ++d)
-            AddDescriptor(reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(m_base + descriptorsRva) + d, imports[d]);
+            AddDescriptor(reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(m_base + descriptorsRva) + d,
+                          imports[d]);
     }
     ~FakeModule() { VirtualFree(m_base, 0, MEM_RELEASE); }
     FakeModule(const FakeModule&) = delete;
@@ -135,8 +137,8 @@ protected:
     void TearDown() override { UnhookAllImports(); }
 
     static CImportHook* Hook(LPCSTR function, BOOL skipOwnModule = TRUE) {
-        return new CImportHook("User32.dll", function, RealFunction("User32.dll", function), ToProc(&Replacement),
-                               skipOwnModule);
+        return new CImportHook("User32.dll", function, RealFunction("User32.dll", function),
+                               ToProc(&Replacement), skipOwnModule);
     }
 };
 
@@ -151,10 +153,13 @@ TEST_F(ImportHookInside, OneImportTableIsPatchedInItsFirstDescriptorOfTheModuleO
         {"no import directory", {}, false, {}},
         {"empty import directory", {}, true, {}},
         {"another module only", {{"KERNEL32.dll", {"GetTickCount", "GetVersion"}}}, true, {{false, false}}},
-        {"second of two functions", {{"USER32.dll", {"GetCaretBlinkTime", "GetDoubleClickTime"}}}, true,
+        {"second of two functions",
+         {{"USER32.dll", {"GetCaretBlinkTime", "GetDoubleClickTime"}}},
+         true,
          {{false, true}}},
         {"two descriptors of one module",
-         {{"USER32.dll", {"GetCaretBlinkTime", "GetDoubleClickTime"}}, {"user32.dll", {"GetDoubleClickTime"}}},
+         {{"USER32.dll", {"GetCaretBlinkTime", "GetDoubleClickTime"}},
+          {"user32.dll", {"GetDoubleClickTime"}}},
          true,
          {{false, true}, {false}}},
         {"first descriptor without an address table",
@@ -235,17 +240,20 @@ TEST(ImportSlotWriter, WritablePagesKeepTheirExecuteRights) {
 // Two pages: code and a slot share the first, the second is only read. The write changes
 // the slot alone and every page ends with the protection it had.
 TEST(ImportSlotWriter, WritesAProtectedSlotAndGivesEveryPageItsProtectionBack) {
-    const DWORD protections[] = {PAGE_READONLY, PAGE_EXECUTE_READ, PAGE_EXECUTE, PAGE_NOACCESS, PAGE_READWRITE};
+    const DWORD protections[] = {PAGE_READONLY, PAGE_EXECUTE_READ, PAGE_EXECUTE, PAGE_NOACCESS,
+                                 PAGE_READWRITE};
     const unsigned char code[] = {0xB8, 0x2A, 0x00, 0x00, 0x00, 0xC3}; // mov eax, 42; ret
     using Writer = BOOL (*)(PROC*, PROC);
     const struct {
         const char* name;
         Writer write;
-    } writers[] = {{"WriteImportSlot", &WriteImportSlot}, {"WriteImportSlotUnprotected", &WriteImportSlotUnprotected}};
+    } writers[] = {{"WriteImportSlot", &WriteImportSlot},
+                   {"WriteImportSlotUnprotected", &WriteImportSlotUnprotected}};
     for (const auto& writer : writers) {
         for (DWORD protection : protections) {
             SCOPED_TRACE(std::string(writer.name) + " " + std::to_string(protection));
-            auto pages = static_cast<BYTE*>(VirtualAlloc(nullptr, 0x2000, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+            auto pages =
+                static_cast<BYTE*>(VirtualAlloc(nullptr, 0x2000, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
             ASSERT_NE(nullptr, pages);
             std::memcpy(pages, code, sizeof(code));
             auto slot = reinterpret_cast<PROC*>(pages + 0x800);
@@ -290,7 +298,8 @@ TEST_F(ImportHookInside, NewModulesArePatchedUnlessMappedAsData) {
     ASSERT_EQ(real, helperDoubleClickTime());
 
     for (DWORD flags : {DWORD(LOAD_LIBRARY_AS_DATAFILE), DWORD(LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE),
-                        DWORD(LOAD_LIBRARY_AS_IMAGE_RESOURCE), DWORD(LOAD_LIBRARY_AS_DATAFILE | DONT_RESOLVE_DLL_REFERENCES)}) {
+                        DWORD(LOAD_LIBRARY_AS_IMAGE_RESOURCE),
+                        DWORD(LOAD_LIBRARY_AS_DATAFILE | DONT_RESOLVE_DLL_REFERENCES)}) {
         PatchNewModule(helper, flags);
         EXPECT_EQ(real, helperDoubleClickTime()) << std::hex << flags;
     }
@@ -317,9 +326,12 @@ TEST_F(ImportHookInside, TheFirstHookBringsTheLoaderHooksAndUnhookingForgetsThem
             CImportHook* pointer;
             PROC replacement;
         } expected[] = {
-            {g_GetProcAddressHook, ToProc(&GetProcAddressHook)}, {g_LoadLibraryExWHook, ToProc(&LoadLibraryExWHook)},
-            {g_LoadLibraryExAHook, ToProc(&LoadLibraryExAHook)}, {g_LoadLibraryWHook, ToProc(&LoadLibraryWHook)},
-            {g_LoadLibraryAHook, ToProc(&LoadLibraryAHook)},     {hook, ToProc(&Replacement)},
+            {g_GetProcAddressHook, ToProc(&GetProcAddressHook)},
+            {g_LoadLibraryExWHook, ToProc(&LoadLibraryExWHook)},
+            {g_LoadLibraryExAHook, ToProc(&LoadLibraryExAHook)},
+            {g_LoadLibraryWHook, ToProc(&LoadLibraryWHook)},
+            {g_LoadLibraryAHook, ToProc(&LoadLibraryAHook)},
+            {hook, ToProc(&Replacement)},
         };
         CImportHook* listed = g_ImportHooks.load();
         for (const auto& e : expected) {
@@ -353,12 +365,25 @@ TEST_F(ImportHookInside, WithoutSkippingItsOwnModuleTheLibraryIsRedirectedToo) {
     EXPECT_EQ(real, GetDoubleClickTime());
 }
 
+TEST_F(ImportHookInside, ModulesNotLoadedAndFunctionsNotExportedAreNeverFound) {
+    for (auto [module, function] : {std::pair("NotLoadedAnywhere.dll", "GetDoubleClickTime"),
+                                    std::pair("User32.dll", "NoSuchFunctionAnywhere")}) {
+        CImportHook hook(module, function, nullptr, ToProc(&Replacement), TRUE);
+        EXPECT_EQ(nullptr, hook.ExportedAddress()) << module << " " << function;
+        HMODULE user32 = GetModuleHandleA("User32.dll");
+        EXPECT_EQ(GetProcAddress(user32, function), GetProcAddressHook(user32, function));
+    }
+}
+
 TEST(ImportHookHelpers, AllocationBases) {
     int onStack = 0;
-    EXPECT_EQ(GetModuleHandleW(nullptr), GetModuleAllocationBase(reinterpret_cast<const void*>(&Replacement)));
-    EXPECT_EQ(GetModuleHandleA("User32.dll"), GetModuleAllocationBase(reinterpret_cast<const void*>(RealFunction("User32.dll", "GetDoubleClickTime"))));
+    EXPECT_EQ(GetModuleHandleW(nullptr),
+              GetModuleAllocationBase(reinterpret_cast<const void*>(&Replacement)));
+    EXPECT_EQ(GetModuleHandleA("User32.dll"), GetModuleAllocationBase(reinterpret_cast<const void*>(
+                                                  RealFunction("User32.dll", "GetDoubleClickTime"))));
     EXPECT_NE(nullptr, GetModuleAllocationBase(&onStack));
-    EXPECT_EQ(nullptr, GetModuleAllocationBase(reinterpret_cast<const void*>(ULONG_PTR(0xFFFF800000000000ull))));
+    EXPECT_EQ(nullptr,
+              GetModuleAllocationBase(reinterpret_cast<const void*>(ULONG_PTR(0xFFFF800000000000ull))));
 
     VisitedModules visited;
     HMODULE user32 = GetModuleHandleA("User32.dll");

@@ -1,4 +1,5 @@
-// A module of the tests without an import table: no runtime, an entry point of its own.
+// A module of the tests that imports nothing: no runtime, an entry point of its own. The
+// linker still writes an import directory, holding only the closing descriptor.
 #include <windows.h>
 
 extern "C" BOOL WINAPI HookNoImportsEntry(HINSTANCE, DWORD, LPVOID) {
