@@ -91,24 +91,20 @@ TEST_F(ImportHookHost, ProgramReachesTheReplacementAndTheLibraryTheRealFunction)
 }
 
 TEST_F(ImportHookHost, EveryLoaderFormPatchesTheModuleItLoads) {
-    const std::wstring wide = L"HookHelper.dll";
-    const std::string narrow = "HookHelper.dll";
-    using Loader = HMODULE (*)(const std::wstring&, const std::string&);
+    using Loader = HMODULE (*)();
     const struct {
         const char* form;
         Loader load;
     } cases[] = {
-        {"LoadLibraryA", [](const std::wstring&, const std::string& n) { return LoadLibraryA(n.c_str()); }},
-        {"LoadLibraryW", [](const std::wstring& w, const std::string&) { return LoadLibraryW(w.c_str()); }},
-        {"LoadLibraryExA",
-         [](const std::wstring&, const std::string& n) { return LoadLibraryExA(n.c_str(), nullptr, 0); }},
-        {"LoadLibraryExW",
-         [](const std::wstring& w, const std::string&) { return LoadLibraryExW(w.c_str(), nullptr, 0); }},
+        {"LoadLibraryA", [] { return LoadLibraryA("HookHelper.dll"); }},
+        {"LoadLibraryW", [] { return LoadLibraryW(L"HookHelper.dll"); }},
+        {"LoadLibraryExA", [] { return LoadLibraryExA("HookHelper.dll", nullptr, 0); }},
+        {"LoadLibraryExW", [] { return LoadLibraryExW(L"HookHelper.dll", nullptr, 0); }},
     };
     void* hook = installHook("GetDoubleClickTime");
     for (const auto& c : cases) {
-        ASSERT_EQ(nullptr, GetModuleHandleW(wide.c_str())) << c.form;
-        HMODULE helper = c.load(wide, narrow);
+        ASSERT_EQ(nullptr, GetModuleHandleW(L"HookHelper.dll")) << c.form;
+        HMODULE helper = c.load();
         ASSERT_NE(nullptr, helper) << c.form;
         EXPECT_EQ(kReplaced, CallHelper(helper, "HelperDoubleClickTime")) << c.form;
         EXPECT_EQ(realCaretBlinkTime, CallHelper(helper, "HelperCaretBlinkTime")) << c.form;
@@ -124,16 +120,16 @@ TEST_F(ImportHookHost, ModulesMappedAsDataAreLeftAsTheyAre) {
     std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(contents.empty());
 
-    HMODULE data = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(nullptr, data);
-    auto view = reinterpret_cast<const char*>(reinterpret_cast<ULONG_PTR>(data) & ~ULONG_PTR(3));
-    EXPECT_TRUE(std::string(view, contents.size()) == contents);
-    FreeLibrary(data);
-
-    for (DWORD flags : {LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE, LOAD_LIBRARY_AS_IMAGE_RESOURCE}) {
+    for (DWORD flags :
+         {LOAD_LIBRARY_AS_DATAFILE, LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE, LOAD_LIBRARY_AS_IMAGE_RESOURCE}) {
         HMODULE mapped = LoadLibraryExW(path.c_str(), nullptr, flags);
-        if (mapped != nullptr) // not every loader knows every form
-            FreeLibrary(mapped);
+        ASSERT_NE(nullptr, mapped) << flags;
+        EXPECT_EQ(nullptr, GetModuleHandleW(L"HookHelper.dll")) << flags;
+        if (flags != LOAD_LIBRARY_AS_IMAGE_RESOURCE) { // mapped as the file is: nothing written into it
+            auto view = reinterpret_cast<const char*>(reinterpret_cast<ULONG_PTR>(mapped) & ~ULONG_PTR(3));
+            EXPECT_TRUE(std::string(view, contents.size()) == contents) << flags;
+        }
+        FreeLibrary(mapped);
     }
 
     // The same file loaded as a module afterwards is redirected.

@@ -19,5 +19,5 @@ add_library(HookTestLibrary SHARED ${CMAKE_SOURCE_DIR}/core/DllMain.cpp ${KAL_HO
 set_target_properties(HookTestLibrary PROPERTIES PREFIX "")
 target_link_libraries(HookTestLibrary PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,kalvox_core>)
 
-add_dependencies(ImportHookTest HookHelper HookNoImports)
+add_dependencies(ImportHookTest HookHelper)
 add_dependencies(ImportHookApiTest HookHelper HookHelperUser HookNoImports HookTestLibrary)
