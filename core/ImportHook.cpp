@@ -103,7 +103,7 @@ void CImportHook::PatchAllModules(BOOL restore) {
 }
 
 void CImportHook::PatchModule(VisitedModules* visited, HMODULE module, BOOL restore) {
-    if (m_skipOwnModule && module == m_ownModule)
+    if (m_exportedAddress == nullptr || (m_skipOwnModule && module == m_ownModule))
         return;
     IMAGE_IMPORT_DESCRIPTOR* descriptors = ImportDescriptors(module);
     if (descriptors == nullptr)
@@ -115,7 +115,7 @@ void CImportHook::PatchModule(VisitedModules* visited, HMODULE module, BOOL rest
     const IMAGE_IMPORT_DESCRIPTOR* chosen = descriptors;
     while (chosen->Name != 0 && lstrcmpiA(reinterpret_cast<LPCSTR>(base + chosen->Name), m_moduleName) != 0)
         ++chosen;
-    if (chosen->Name == 0 || chosen->FirstThunk == 0 || m_exportedAddress == nullptr)
+    if (chosen->Name == 0 || chosen->FirstThunk == 0)
         return;
     PROC sought = restore ? m_replacement : m_exportedAddress;
     if (PROC* slot = FindSlot(base, *chosen, sought))
