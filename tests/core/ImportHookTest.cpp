@@ -277,6 +277,22 @@ TEST(ImportSlotWriter, WritesAProtectedSlotAndGivesEveryPageItsProtectionBack) {
     }
 }
 
+TEST_F(ImportHookInside, AnImportTableOnAReadOnlyPageIsPatchedAndStaysReadOnly) {
+    FakeModule module(std::vector<FakeImport>{{"USER32.dll", {"GetDoubleClickTime"}}});
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(module.Handle(), 0x4000, PAGE_READONLY, &old));
+    CImportHook* hook = Hook("GetDoubleClickTime");
+    hook->PatchModule(nullptr, module.Handle(), FALSE);
+    EXPECT_EQ(ToProc(&Replacement), module.Slot(0, 0));
+    hook->PatchModule(nullptr, module.Handle(), TRUE);
+    EXPECT_EQ(module.RealValues(0)[0], module.Slot(0, 0));
+    MEMORY_BASIC_INFORMATION info = {};
+    VirtualQuery(module.Handle(), &info, sizeof(info));
+    EXPECT_EQ(DWORD(PAGE_READONLY), info.Protect);
+    EXPECT_EQ(0x4000u, info.RegionSize);
+    delete hook;
+}
+
 // Wine's WriteProcessMemory reports success even here, so only the fallback is asked.
 TEST(ImportSlotWriter, MemoryThatCannotBeWrittenIsReportedAndLeftAlone) {
     auto reserved = static_cast<BYTE*>(VirtualAlloc(nullptr, 0x1000, MEM_RESERVE, PAGE_NOACCESS));
@@ -354,6 +370,20 @@ TEST_F(ImportHookInside, TheFirstHookBringsTheLoaderHooksAndUnhookingForgetsThem
             EXPECT_EQ(nullptr, pointer);
         ExpectSlotsAsBefore(before);
     }
+}
+
+// The GetProcAddress redirection is the newest loader redirection, so it goes first when
+// everything is unhooked; the others must not reach the real function through it then.
+TEST_F(ImportHookInside, ADeletedLoaderHookIsForgottenAtOnce) {
+    CImportHook* hook = Hook("GetDoubleClickTime");
+    PROC real = RealFunction("User32.dll", "GetCaretBlinkTime");
+    delete g_GetProcAddressHook;
+    EXPECT_EQ(nullptr, g_GetProcAddressHook);
+    EXPECT_EQ(real, GetOriginalProcAddress(GetModuleHandleA("User32.dll"), "GetCaretBlinkTime"));
+    delete g_LoadLibraryWHook;
+    EXPECT_EQ(nullptr, g_LoadLibraryWHook);
+    EXPECT_NE(nullptr, g_LoadLibraryAHook);
+    delete hook;
 }
 
 TEST_F(ImportHookInside, WithoutSkippingItsOwnModuleTheLibraryIsRedirectedToo) {
