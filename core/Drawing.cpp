@@ -1,6 +1,7 @@
 #include "core/Drawing.h"
 
 #include "core/GdiHolders.h"
+#include "core/Measure.h"
 #include "core/UnmirroredDC.h"
 
 namespace {
@@ -240,10 +241,8 @@ void DrawRoundRect(HDC dc, const RECT* rect, int radius, COLORREF border, const 
 int DrawShadowTextCompat(HDC dc, const wchar_t* text, int length, RECT* rect, DWORD format,
                          COLORREF textColour, COLORREF shadowColour, int dx, int dy) {
     typedef int(WINAPI * DrawShadowTextFn)(HDC, LPCWSTR, UINT, RECT*, DWORD, COLORREF, COLORREF, int, int);
-    HMODULE comctl = GetModuleHandleA("comctl32.dll");
-    auto drawShadowText = comctl != nullptr ? reinterpret_cast<DrawShadowTextFn>(reinterpret_cast<void*>(
-                                                  GetProcAddress(comctl, "DrawShadowText")))
-                                            : nullptr;
+    auto drawShadowText =
+        reinterpret_cast<DrawShadowTextFn>(reinterpret_cast<void*>(GetComCtlProc("DrawShadowText")));
     if (drawShadowText != nullptr)
         return drawShadowText(dc, text, static_cast<UINT>(length), rect, format, textColour, shadowColour, dx,
                               dy);

@@ -22,13 +22,16 @@ bool ToolbarKnowsItsMaxSize() {
 
 } // namespace
 
+FARPROC GetComCtlProc(const char* name) {
+    HMODULE comctl = GetModuleHandleA("comctl32.dll");
+    return comctl != nullptr ? GetProcAddress(comctl, name) : nullptr;
+}
+
 DWORD GetComCtlVersion() {
     if (g_ComCtlVersion != 0)
         return g_ComCtlVersion;
-    HMODULE comctl = GetModuleHandleA("comctl32.dll");
-    auto getVersion = comctl != nullptr ? reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(
-                                              GetProcAddress(comctl, "DllGetVersion")))
-                                        : nullptr;
+    auto getVersion =
+        reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetComCtlProc("DllGetVersion")));
     if (getVersion == nullptr)
         return 0;
     DLLVERSIONINFO info = {};

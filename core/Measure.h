@@ -5,6 +5,8 @@
 
 // (major << 16) | minor of the loaded comctl32; 0 while it is not known.
 DWORD GetComCtlVersion();
+// An export of the comctl32 the process has loaded; null when it or the export is missing.
+FARPROC GetComCtlProc(const char* name);
 // The text's extent in font, else in the window's font, else (no window) in the
 // default GUI font.
 SIZE GetTextExtentForWindow(HWND wnd, const wchar_t* text, HFONT font);

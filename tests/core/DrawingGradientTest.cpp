@@ -252,6 +252,21 @@ TEST(DrawRoundRect, KeepsTheCallersClip) {
     DeleteObject(clip);
 }
 
+// The round clip is made in the DC's logical coordinates, as the rectangle is.
+TEST(DrawRoundRect, FillFollowsTheWindowOrigin) {
+    DibSurface surface(60, 30);
+    surface.Fill(0x00FFFFFF);
+    SetWindowOrgEx(surface.dc(), -10, 0, nullptr); // logical x lands at device x + 10
+    RECT rect = {5, 5, 35, 25};
+    GRADIENT fill = {RGB(0, 0, 255), RGB(0, 0, 255)};
+    DrawRoundRect(surface.dc(), &rect, 4, RGB(255, 0, 0), &fill);
+    EXPECT_EQ(RGB(0, 0, 255), surface.Colour(17, 15));
+    EXPECT_EQ(RGB(0, 0, 255), surface.Colour(42, 15));
+    EXPECT_EQ(RGB(255, 0, 0), surface.Colour(30, 5));
+    EXPECT_EQ(RGB(255, 255, 255), surface.Colour(15, 5));
+    EXPECT_EQ(RGB(255, 255, 255), surface.Colour(46, 15));
+}
+
 struct ColourCase {
     COLORREF in;
     int percent; // -1: GrayColor

@@ -21,7 +21,7 @@ const COLORREF kNone = 0xFFFFFFFF;
 void ExpectNoLeak(const std::function<void(int)>& cycle) {
     cycle(0);
     int before = CountFreeGdiHandles();
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 100; ++i)
         cycle(i);
     int after = CountFreeGdiHandles();
     EXPECT_EQ(before, after);

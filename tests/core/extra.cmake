@@ -1,24 +1,26 @@
-# The image tests: "PNG" and "MNG" resources compiled into their programs, and the
-# reference pixels of the PngSuite images, decoded on the Linux side by ImageMagick.
-set(KAL_IMAGE_DATA ${CMAKE_CURRENT_SOURCE_DIR}/data/images)
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/core/ImageResources.rc.in ${CMAKE_CURRENT_BINARY_DIR}/ImageResources.rc
-               @ONLY)
-foreach(test PngTest MngTest SkinTest BmpHandleTest)
-  if(TARGET ${test})
-    target_sources(${test} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/ImageResources.rc)
-  endif()
-endforeach()
+# Modules of the import redirection tests: plain modules that import the functions the
+# tests redirect, a module without imports, and a build of the library that a test can
+# load, redirect through and unload.
+set(KAL_HOOK_HELPERS ${CMAKE_CURRENT_LIST_DIR}/hookhelper)
 
-set(KAL_PNGSUITE_DIR /usr/share/doc/libsixel-examples/examples/images/pngsuite)
-set(KAL_PNGSUITE_REFERENCE ${CMAKE_CURRENT_BINARY_DIR}/pngsuite-reference)
-if(EXISTS ${KAL_PNGSUITE_DIR} AND NOT EXISTS ${KAL_PNGSUITE_REFERENCE}/manifest.txt)
-  execute_process(COMMAND ${KAL_IMAGE_DATA}/make-pngsuite-reference.sh ${KAL_PNGSUITE_DIR} ${KAL_PNGSUITE_REFERENCE}
-                  RESULT_VARIABLE reference_result)
-  if(NOT reference_result EQUAL 0)
-    message(WARNING "PngSuite reference pixels could not be made")
-  endif()
-endif()
-if(TARGET PngTest)
-  target_compile_definitions(PngTest PRIVATE KAL_PNGSUITE_DIR="${KAL_PNGSUITE_DIR}"
-                                             KAL_PNGSUITE_REFERENCE="${KAL_PNGSUITE_REFERENCE}")
-endif()
+add_library(HookHelper SHARED ${KAL_HOOK_HELPERS}/HookHelper.cpp)
+set_target_properties(HookHelper PROPERTIES PREFIX "")
+target_link_libraries(HookHelper PRIVATE user32 kernel32)
+
+add_library(HookHelperUser SHARED ${KAL_HOOK_HELPERS}/HookHelperUser.cpp)
+set_target_properties(HookHelperUser PROPERTIES PREFIX "")
+target_link_libraries(HookHelperUser PRIVATE HookHelper)
+
+add_library(HookNoImports SHARED ${KAL_HOOK_HELPERS}/HookNoImports.cpp)
+set_target_properties(HookNoImports PROPERTIES PREFIX "")
+target_link_options(HookNoImports PRIVATE -nostdlib -nostartfiles -Wl,--entry=HookNoImportsEntry)
+
+add_library(HookTestLibrary SHARED ${CMAKE_SOURCE_DIR}/core/DllMain.cpp ${KAL_HOOK_HELPERS}/HookTestLibrary.cpp)
+set_target_properties(HookTestLibrary PROPERTIES PREFIX "")
+target_link_libraries(HookTestLibrary PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,kalvox_core>)
+
+add_dependencies(ImportHookTest HookHelper)
+add_dependencies(ImportHookApiTest HookHelper HookHelperUser HookNoImports HookTestLibrary)
+
+# The image tests.
+include(${CMAKE_CURRENT_LIST_DIR}/images.cmake)
