@@ -1,5 +1,6 @@
 #include "core/BmpHandle.h"
 
+#include "core/GdiHolders.h"
 #include "KalvoxImages.h"
 
 #include <shlwapi.h>
@@ -24,15 +25,8 @@ HBITMAP CopyDibRect(HBITMAP source, const SKINRECT* part) {
     if (pixels == nullptr || part == nullptr || part->width <= 0 || part->height <= 0 || part->x < 0 ||
         part->y < 0 || part->width > size.cx - part->x || part->height > size.cy - part->y)
         return nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = part->width;
-    info.bmiHeader.biHeight = part->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP copy = CreateDib32(nullptr, part->width, part->height, &bits);
     if (copy == nullptr)
         return nullptr;
     GdiFlush();

@@ -1,6 +1,7 @@
 #include "core/Png.h"
 
 #include "core/BmpHandle.h"
+#include "core/GdiHolders.h"
 #include "core/StringConvert.h"
 #include "core/ThemeImageGlobals.h"
 #include "KalvoxImages.h"
@@ -28,19 +29,13 @@ HBITMAP LoadPngResource(HINSTANCE module, const wchar_t* name, DWORD flags) {
 // A monochrome bitmap with every bit 0: with it the icon is drawn from its colour
 // bitmap's alpha alone.
 HBITMAP CreateEmptyMask(int width, int height) {
-    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
-    if (mask == nullptr)
+    GdiObject<HBITMAP> mask(CreateBitmap(width, height, 1, 1, nullptr));
+    MemoryDC dc(nullptr);
+    if (mask == nullptr || dc == nullptr)
         return nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc == nullptr) {
-        DeleteObject(mask);
-        return nullptr;
-    }
-    HGDIOBJ previous = SelectObject(dc, mask);
+    SelectedObject selected(dc, mask);
     PatBlt(dc, 0, 0, width, height, BLACKNESS);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return mask;
+    return mask.release();
 }
 
 } // namespace
@@ -58,15 +53,8 @@ HBITMAP CreateDIBSectionFromBitmap(Gdiplus::Bitmap* bitmap, Gdiplus::PixelFormat
     UINT height = bitmap->GetHeight();
     if (width == 0 || height == 0 || width > 0x7FFFFFFF / 4 || height > 0x7FFFFFFF)
         return nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = LONG(width);
-    info.bmiHeader.biHeight = LONG(height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateDib32(nullptr, int(width), int(height), &bits);
     if (dib == nullptr)
         return nullptr;
     // The buffer starts at the DIB's last row and walks backwards, so that GDI+ writes
@@ -130,20 +118,16 @@ KALVOX_API HBITMAP LoadPNGFromResource(HINSTANCE module, const wchar_t* name) {
 
 KALVOX_API HICON LoadIconFromPNGResource(HINSTANCE module, const wchar_t* name) {
     CGdiplusReference gdiplus;
-    HBITMAP color = LoadPngResource(module, name, 0);
+    GdiObject<HBITMAP> color(LoadPngResource(module, name, 0));
     if (color == nullptr)
         return nullptr;
     BITMAP description = {};
     GetObjectW(color, sizeof(description), &description);
-    HBITMAP mask = CreateEmptyMask(description.bmWidth, description.bmHeight);
-    HICON icon = nullptr;
-    if (mask != nullptr) {
-        ICONINFO info = {TRUE, 0, 0, mask, color};
-        icon = CreateIconIndirect(&info);
-        DeleteObject(mask);
-    }
-    DeleteObject(color);
-    return icon;
+    GdiObject<HBITMAP> mask(CreateEmptyMask(description.bmWidth, description.bmHeight));
+    if (mask == nullptr)
+        return nullptr;
+    ICONINFO info = {TRUE, 0, 0, mask, color};
+    return CreateIconIndirect(&info);
 }
 
 KALVOX_API HBITMAP LoadThemeIcon(const wchar_t* id) {

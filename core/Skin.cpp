@@ -2,6 +2,7 @@
 
 #include "core/BmpHandle.h"
 #include "core/Drawing.h"
+#include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "core/StringConvert.h"
 #include "KalvoxImages.h"
@@ -26,37 +27,13 @@ public:
     CLibraryLock& operator=(const CLibraryLock&) = delete;
 };
 
-class CMemoryDC {
-public:
-    CMemoryDC(HDC compatible, HGDIOBJ object) : dc(CreateCompatibleDC(compatible)) {
-        if (dc != nullptr)
-            previous = SelectObject(dc, object);
-    }
-    ~CMemoryDC() {
-        if (dc == nullptr)
-            return;
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-    }
-    CMemoryDC(const CMemoryDC&) = delete;
-    CMemoryDC& operator=(const CMemoryDC&) = delete;
-
-    HDC dc;
-    HGDIOBJ previous = nullptr;
-};
-
-HBITMAP CreateDib32(HDC dc, int width, int height, BYTE** bits) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    *bits = static_cast<BYTE*>(pixels);
-    return dib;
+// Copies a bitmap of any format into a 32-bit DIB section of the same size.
+bool CopyBitmap(HBITMAP from, HBITMAP to, int width, int height) {
+    MemoryDC source(nullptr), target(nullptr);
+    if (source == nullptr || target == nullptr)
+        return false;
+    SelectedObject sourceBitmap(source, from), targetBitmap(target, to);
+    return BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY) != FALSE;
 }
 
 BLENDFUNCTION PerPixelBlend(BYTE alpha) {
@@ -289,27 +266,18 @@ void CSkin::MakeBitmap32() {
     // Region and copy operations read pixel rows: a 32-bit bitmap must be a bottom-up DIB.
     if (description.bmBitsPixel == 32 && GetBottomUpPixels(resource->bitmap, &size) != nullptr)
         return;
-    BYTE* bits = nullptr;
-    HBITMAP dib = CreateDib32(nullptr, description.bmWidth, description.bmHeight, &bits);
-    if (dib == nullptr)
+    void* bits = nullptr;
+    GdiObject<HBITMAP> dib(CreateDib32(nullptr, description.bmWidth, description.bmHeight, &bits));
+    if (dib == nullptr || !CopyBitmap(resource->bitmap, dib, description.bmWidth, description.bmHeight))
         return;
-    {
-        CMemoryDC from(nullptr, resource->bitmap);
-        CMemoryDC to(nullptr, dib);
-        if (from.dc == nullptr || to.dc == nullptr ||
-            !BitBlt(to.dc, 0, 0, description.bmWidth, description.bmHeight, from.dc, 0, 0, SRCCOPY)) {
-            DeleteObject(dib);
-            return;
-        }
-    }
     GdiFlush();
     if (description.bmBitsPixel < 32) {
         size_t count = size_t(description.bmWidth) * description.bmHeight;
         for (size_t i = 0; i < count; ++i)
-            bits[i * 4 + 3] = 255;
+            static_cast<BYTE*>(bits)[i * 4 + 3] = 255;
     }
     DeleteObject(resource->bitmap);
-    resource->bitmap = dib;
+    resource->bitmap = dib.release();
 }
 
 void CSkin::Unload() {
@@ -341,21 +309,17 @@ void CSkin::DrawAlpha(HDC dc, const SKINRECT* dst, const SKINRECT* src, BYTE alp
 void CSkin::DrawEffect(HDC dc, const SKINRECT* dst, const SKINRECT* src, DWORD effect, BYTE alpha) {
     if (resource == nullptr || dst == nullptr || src == nullptr || src->width <= 0 || src->height <= 0)
         return;
-    BYTE* bits = nullptr;
-    HBITMAP copy = CreateDib32(dc, src->width, src->height, &bits);
-    if (copy == nullptr)
+    void* bits = nullptr;
+    GdiObject<HBITMAP> copy(CreateDib32(dc, src->width, src->height, &bits));
+    MemoryDC memory(dc);
+    if (copy == nullptr || memory == nullptr)
         return;
-    {
-        CMemoryDC memory(dc, copy);
-        if (memory.dc != nullptr) {
-            BitBlt(memory.dc, 0, 0, src->width, src->height, resource->dc, src->x, src->y, SRCCOPY);
-            GdiFlush();
-            RecolourPixels(bits, size_t(src->width) * src->height, effect);
-            AlphaBlend(dc, dst->x, dst->y, dst->width, dst->height, memory.dc, 0, 0, src->width, src->height,
-                       PerPixelBlend(alpha));
-        }
-    }
-    DeleteObject(copy);
+    SelectedObject selected(memory, copy);
+    BitBlt(memory, 0, 0, src->width, src->height, resource->dc, src->x, src->y, SRCCOPY);
+    GdiFlush();
+    RecolourPixels(static_cast<BYTE*>(bits), size_t(src->width) * src->height, effect);
+    AlphaBlend(dc, dst->x, dst->y, dst->width, dst->height, memory, 0, 0, src->width, src->height,
+               PerPixelBlend(alpha));
 }
 
 void CSkin::Draw(HDC dc, int x, int y) {
