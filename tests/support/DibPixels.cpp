@@ -42,32 +42,3 @@ HBITMAP MakeDib(int width, int height, const std::vector<uint32_t>& pixels) {
             out[size_t(height - 1 - y) * width + x] = pixels.empty() ? 0 : pixels[size_t(y) * width + x];
     return dib;
 }
-
-CTestCanvas::CTestCanvas(int width, int height, uint32_t fill)
-    : dc_(CreateCompatibleDC(nullptr)),
-      bitmap_(MakeDib(width, height, std::vector<uint32_t>(width * height, fill))),
-      previous_(SelectObject(dc_, bitmap_)) {}
-
-CTestCanvas::~CTestCanvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-}
-
-uint32_t CTestCanvas::At(int x, int y) const {
-    return Pixels().At(x, y);
-}
-
-int CountFreeGdiHandles() {
-    std::vector<HBRUSH> brushes;
-    brushes.reserve(70000);
-    for (;;) {
-        HBRUSH brush = CreateSolidBrush(RGB(brushes.size() & 0xFF, 0, 0));
-        if (brush == nullptr)
-            break;
-        brushes.push_back(brush);
-    }
-    for (HBRUSH brush : brushes)
-        DeleteObject(brush);
-    return int(brushes.size());
-}

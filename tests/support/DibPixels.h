@@ -1,7 +1,10 @@
-// Reading and making 32-bit pixels for image tests.
+// Reading and making 32-bit pixels for image tests; GDI handle counting comes with
+// DibSurface.h.
 #pragma once
 
 #include <windows.h>
+
+#include "support/DibSurface.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,24 +25,9 @@ DibPixels ReadDibPixels(HBITMAP bitmap);
 // A 32-bit bottom-up DIB section holding the pixels (0xAARRGGBB, top row first).
 HBITMAP MakeDib(int width, int height, const std::vector<uint32_t>& pixels);
 
-// A memory DC over a fresh 32-bit DIB section filled with one value; read it back with
-// Pixels().
-class CTestCanvas {
+// A bottom-up 32-bit surface filled with one value, readable as a whole.
+class CTestCanvas : public DibSurface {
 public:
-    CTestCanvas(int width, int height, uint32_t fill);
-    ~CTestCanvas();
-    CTestCanvas(const CTestCanvas&) = delete;
-    CTestCanvas& operator=(const CTestCanvas&) = delete;
-    HDC dc() const { return dc_; }
-    uint32_t At(int x, int y) const;
-    DibPixels Pixels() const { return ReadDibPixels(bitmap_); }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
+    CTestCanvas(int width, int height, uint32_t fill) : DibSurface(width, height, false) { Fill(fill); }
+    DibPixels Pixels() const { return ReadDibPixels(bitmap()); }
 };
-
-// How many more GDI objects this process can create: counted by making 1-pixel solid
-// brushes until creation fails, then deleting them. Compare before and after a test.
-int CountFreeGdiHandles();
