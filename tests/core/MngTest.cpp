@@ -181,6 +181,18 @@ TEST(LoadMng, BogusChunkLengthLosesOnlyItsFrame) {
     EXPECT_EQ(Argb(kBlue), images.frames[1].At(0, 0));
 }
 
+// Whatever the image list makes of a frame size it cannot hold, the load returns and the
+// container's values are kept.
+TEST(LoadMng, AbsurdFrameSizeIsSurvived) {
+    for (uint32_t side : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu, 100000u}) {
+        UINT ticks = kUntouched;
+        Images images = LoadBytes("huge.mng", Mng(side, side, 10, {SolidFrame(kRed)}), &ticks);
+        EXPECT_EQ(10u, ticks);
+        if (side == 0)
+            EXPECT_FALSE(images.loaded);
+    }
+}
+
 TEST(LoadMng, NoFrameGivesAnEmptyListAndTheHeaderValues) {
     UINT ticks = 0;
     Images images = LoadBytes("empty.mng", Mng(24, 8, 15, {}), &ticks);
