@@ -44,4 +44,6 @@ UINT ReleaseGdiplusToken(CGdiplusToken* token) {
     return 0;
 }
 
-bool IsGdiplusStarted() { return g_SharedToken != nullptr; }
+bool IsGdiplusStarted() {
+    return g_SharedToken != nullptr;
+}

@@ -11,11 +11,11 @@ extern DWORD g_OsMinorVersion;
 
 // Registered once per process when the library loads; every module that registers the
 // same name gets the same number.
-extern const UINT g_msgDrawBackground;   // "Kalvo::DrawBkgnd"
-extern const UINT g_msgMenuGetImage;     // "MenuXP::GetImage"
-extern const UINT g_msgSetButtonLayout;  // "SetTBButtonLayout"
-extern const UINT g_msgSkinFrameNotify;  // "SFWM_NOTIFY"
-extern const UINT g_msgGetLayeredWindow; // "SFWM_GETLAYEREDWINDOW"
+extern const UINT g_msgDrawBackground;      // "Kalvo::DrawBkgnd"
+extern const UINT g_msgMenuGetImage;        // "MenuXP::GetImage"
+extern const UINT g_msgSetButtonLayout;     // "SetTBButtonLayout"
+extern const UINT g_msgSkinFrameNotify;     // "SFWM_NOTIFY"
+extern const UINT g_msgGetLayeredWindow;    // "SFWM_GETLAYEREDWINDOW"
 extern const ATOM g_atomGlobalSubclassData; // "kalGlobalSubclassData"
 
 // What DllMain does at process attach and detach. White-box test programs, which link

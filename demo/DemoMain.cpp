@@ -80,7 +80,9 @@ int RunInteractive(const std::vector<HWND>& windows) {
 
 } // namespace
 
-DemoPageRegistrar::DemoPageRegistrar(const char* name, DemoPageCreator create) { Pages()[name] = create; }
+DemoPageRegistrar::DemoPageRegistrar(const char* name, DemoPageCreator create) {
+    Pages()[name] = create;
+}
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     Options options = ParseOptions();

@@ -28,8 +28,8 @@ HWND CreateLibraryPage(const DemoContext& context) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = L"KalvoxDemo.Library";
     RegisterClassW(&wc);
-    return CreateWindowW(wc.lpszClassName, L"Kalvox64 - library", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 420,
-                         160, nullptr, nullptr, context.instance, nullptr);
+    return CreateWindowW(wc.lpszClassName, L"Kalvox64 - library", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                         420, 160, nullptr, nullptr, context.instance, nullptr);
 }
 
 DemoPageRegistrar g_LibraryPage("00-library", CreateLibraryPage);
