@@ -1,4 +1,5 @@
 # Library sources that use no Windows header: parsers, grammars and chunk walkers.
 # They are built natively with the sanitizers and fuzzed (tests/native).
 set(KAL_PORTABLE_SOURCES
+  core/ProfileSyntax.cpp
 )

@@ -1,0 +1,23 @@
+// The off-screen paint pair of the custom painters: a 32-bit DIB section the size of
+// the target rectangle, with the target's clip, optionally pre-filled with a gradient
+// and scrolled, copied or blended back at the end.
+#pragma once
+
+#include <windows.h>
+
+struct MEMPAINT {
+    HBITMAP bitmap;         // the off-screen 32-bit DIB section
+    void* bits;             // its pixel memory
+    HGDIOBJ previousBitmap; // what the memory DC held before
+    HDC target;
+    HDC dc;     // the memory DC painters draw into, in the target's coordinates
+    RECT rect;  // the painted rectangle, its bottom extended by the scroll offset
+    BYTE alpha; // constant alpha of the final copy; 255 copies
+};
+
+// The painter draws the whole content from row 0; memory row yScroll lands on the
+// target's top edge. gradient, when given, points to two colours, from and to. The
+// rectangle's top-left corner is expected at (0, 0), normally the client rectangle.
+void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, const COLORREF* gradient,
+                   bool horizontal, BYTE alpha);
+void EndMemPaint(MEMPAINT* paint);
