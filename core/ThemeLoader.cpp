@@ -20,7 +20,9 @@ namespace {
 constexpr COLORREF kNone = 0xFFFFFFFF;
 constexpr STYLE kTransparent = 0x80000000;
 
-STYLE ReadStyle(CProfile& profile) { return profile.IsValue("Style", "Transparent") ? kTransparent : 0; }
+STYLE ReadStyle(CProfile& profile) {
+    return profile.IsValue("Style", "Transparent") ? kTransparent : 0;
+}
 
 // A pair whose key is present replaces both colours; otherwise the Start and End keys do.
 GRADIENT ReadPairOrEnds(CProfile& profile, const char* key, const char* startKey, const char* endKey,
@@ -85,8 +87,8 @@ void ReadViewCommandBar(CProfile& profile) {
     profile.SelectSection("CommandBar.ViewWindow");
     bar.GripperLight = profile.GetColor("GripperLight", frame.GripperLight);
     bar.GripperDark = profile.GetColor("GripperDark", frame.GripperDark);
-    bar.Background =
-        profile.GetGradientEx("Background", frame.Background.from, frame.Background.to, frame.Background.horizontal);
+    bar.Background = profile.GetGradientEx("Background", frame.Background.from, frame.Background.to,
+                                           frame.Background.horizontal);
     bar.ToolbarBackground = profile.GetGradient("Toolbar.Background", frame.ToolbarBackground);
     bar.ToolbarBottomRight = profile.GetColor("Toolbar.BottomRight", frame.ToolbarBottomRight);
     bar.Style = profile.GetString("Style") != nullptr ? ReadStyle(profile) : frame.Style;
@@ -130,6 +132,7 @@ void ReadViewMenu(CProfile& profile) {
 // FontName goes through ReadString, which reads the section selected last even when
 // this section's selection failed.
 void ReadToolBarFont(CProfile& profile, TOOLBARCOLORS& toolbar) {
+    std::memset(toolbar.FontName, 0, sizeof(toolbar.FontName)); // no letters of an earlier name stay behind
     profile.ReadString("FontName", "", toolbar.FontName, sizeof(toolbar.FontName));
     toolbar.FontSize = static_cast<WORD>(profile.GetInt("FontSize", 0));
 }
@@ -139,7 +142,8 @@ void ReadFrameToolBar(CProfile& profile) {
     SelectFrameSection(profile, "ToolBar.FrameWindow", "ToolBar");
     toolbar.Checked = ReadPairOrEnds(profile, "Checked", "CheckedStart", "CheckedEnd", 0x8CD5FF, 0x55ADFF);
     toolbar.Hot = ReadPairOrEnds(profile, "Hot", "HotStart", "HotEnd", 0xCCF4FF, 0x9AD5FF);
-    toolbar.Selected = ReadPairOrEnds(profile, "Selected", "SelectedStart", "SelectedEnd", 0x4E91FE, 0x8ED3FF);
+    toolbar.Selected =
+        ReadPairOrEnds(profile, "Selected", "SelectedStart", "SelectedEnd", 0x4E91FE, 0x8ED3FF);
     toolbar.Frame = profile.GetColor("Frame", 0x800000);
     toolbar.SeparatorLight = profile.GetColor("SeparatorLight", 0xFFFFFF);
     toolbar.SeparatorDark = profile.GetColor("SeparatorDark", 0xCB8C6A);
@@ -294,6 +298,7 @@ void ReadSplitter(CProfile& profile) {
 
 void ReadMessageBox(CProfile& profile) {
     profile.SelectSection("MessageBox");
+    std::memset(g_MessageBoxFontName, 0, sizeof(g_MessageBoxFontName));
     profile.ReadString("FontName", "MS Shell Dlg", g_MessageBoxFontName, sizeof(g_MessageBoxFontName));
     g_MessageBoxFontSize = static_cast<WORD>(profile.GetInt("FontSize", 8));
     g_MessageBoxIconFile = profile.GetPath(g_MessageBoxIconFile, "IconFile");
@@ -410,4 +415,6 @@ KALVOX_API bool LoadColorScheme(const char* path, DWORD reserved) {
     return LoadColorScheme(wide.data(), reserved);
 }
 
-KALVOX_API bool LoadColorsScheme(const char* path, DWORD reserved) { return LoadColorScheme(path, reserved); }
+KALVOX_API bool LoadColorsScheme(const char* path, DWORD reserved) {
+    return LoadColorScheme(path, reserved);
+}

@@ -5,9 +5,9 @@
 
 // How a theme path reaches the profile reader, which opens 8-bit paths only.
 enum class ThemePathForm {
-    Ansi,         // converted exactly
-    ShortName,    // not representable, but its short name is
-    Unreachable,  // neither: the file cannot be opened by the reader
+    Ansi,        // converted exactly
+    ShortName,   // not representable, but its short name is
+    Unreachable, // neither: the file cannot be opened by the reader
 };
 
 // Converts a full wide path for the profile reader (no best-fit replacements, so a

@@ -54,7 +54,9 @@ const GRADIENT kNoGradient = {0xFFFFFFFF, 0xFFFFFFFF};
 const GRADIENTEX kNoGradientEx = {0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0, 0, 0};
 const STYLE kNoStyle = 0;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Whole-key comparison, ASCII letters in any case (the table keys are lower case).
 bool SameKey(const char* wanted, const char* tableKey) {
@@ -127,7 +129,9 @@ KALVOX_API int ApplyColorScheme(HWND window, int, DWORD) {
     return 0;
 }
 
-HFONT GetFrameToolBarFont() { return CachedToolBarFont(g_Colors.FrameWindow); }
+HFONT GetFrameToolBarFont() {
+    return CachedToolBarFont(g_Colors.FrameWindow);
+}
 
 HFONT GetViewToolBarFont() {
     HFONT font = CachedToolBarFont(g_Colors.ViewWindow);

@@ -3,7 +3,9 @@
 #include "core/ThemeRecords.h"
 
 // Tab skinning is not built yet: nothing is customised.
-int kalCustomizeTabControl(HWND, const char*) { return 0; }
+int kalCustomizeTabControl(HWND, const char*) {
+    return 0;
+}
 
 int ApplyTabControlScheme(HWND tab) {
     if (g_TabControlFile == nullptr)

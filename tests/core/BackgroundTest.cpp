@@ -7,6 +7,7 @@
 #include "support/TestPaths.h"
 #include "KalvoxTheme.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,12 @@ protected:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"BackgroundRecorder";
         RegisterClassW(&wc);
-        top = CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 100, 100, 300, 250, nullptr, nullptr, wc.hInstance,
-                            nullptr);
-        middle = CreateWindowW(wc.lpszClassName, L"", WS_CHILD, 10, 20, 200, 150, top, nullptr, wc.hInstance, nullptr);
-        child = CreateWindowW(wc.lpszClassName, L"", WS_CHILD, 5, 7, 60, 40, middle, nullptr, wc.hInstance, nullptr);
+        top = CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 100, 100, 300, 250, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+        middle = CreateWindowW(wc.lpszClassName, L"", WS_CHILD, 10, 20, 200, 150, top, nullptr, wc.hInstance,
+                               nullptr);
+        child = CreateWindowW(wc.lpszClassName, L"", WS_CHILD, 5, 7, 60, 40, middle, nullptr, wc.hInstance,
+                              nullptr);
         dc = CreateCompatibleDC(nullptr);
         BITMAPINFO info = {};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), 60, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -79,9 +82,11 @@ protected:
     DWORD* bits = nullptr;
 };
 
-bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != 0; }
-
 } // namespace
+
+static bool operator==(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != 0;
+}
 
 TEST_F(BackgroundChain, TheParentAnswersAndNobodyElseIsAsked) {
     Answer(middle, 2);
@@ -157,7 +162,9 @@ TEST_F(BackgroundChain, ATopLevelWindowGetsNothingAndItsDcIsUntouched) {
 
 namespace {
 
-BYTE Channel(COLORREF color, int shift) { return static_cast<BYTE>(color >> shift); }
+BYTE Channel(COLORREF color, int shift) {
+    return static_cast<BYTE>(color >> shift);
+}
 
 // The colour of a row: from a at row y0 towards b over n rows, integer division.
 COLORREF Interpolate(COLORREF a, COLORREF b, int y, int y0, int n) {
@@ -169,19 +176,22 @@ COLORREF Interpolate(COLORREF a, COLORREF b, int y, int y0, int n) {
     return result;
 }
 
-COLORREF DibToColorref(DWORD pixel) { return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF); }
+COLORREF DibToColorref(DWORD pixel) {
+    return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+}
 
 } // namespace
 
 TEST_F(BackgroundChain, TheViewBackgroundIsTheThemesGradientRowByRow) {
     // Within the band the rows are exact; beyond it every row follows on towards the end.
-    ASSERT_TRUE(LoadColorScheme(WriteScratchFile("view.thm", "[ViewWindow]\n"
-                                                             "Background = #000000 ; #0000FF ; #FFFFFF [10]\n")
-                                    .c_str()));
+    ASSERT_TRUE(
+        LoadColorScheme(WriteScratchFile("view.thm", "[ViewWindow]\n"
+                                                     "Background = #000000 ; #0000FF ; #FFFFFF [10]\n")
+                            .c_str()));
     EXPECT_EQ(1, kalDrawBackground(child, dc, nullptr, nullptr));
     for (int y = 0; y < 40; ++y) {
-        COLORREF expected = y < 10 ? Interpolate(0x000000, 0xFFFFFF, y, 0, 10)
-                                   : Interpolate(0xFFFFFF, 0xFF0000, y, 10, 30);
+        COLORREF expected =
+            y < 10 ? Interpolate(0x000000, 0xFFFFFF, y, 0, 10) : Interpolate(0xFFFFFF, 0xFF0000, y, 10, 30);
         for (int x : {0, 31, 59})
             ASSERT_EQ(expected, DibToColorref(Pixel(x, y))) << "row " << y << " column " << x;
     }
@@ -189,9 +199,10 @@ TEST_F(BackgroundChain, TheViewBackgroundIsTheThemesGradientRowByRow) {
 }
 
 TEST_F(BackgroundChain, APartOfTheBackgroundIsCutFromTheWholeGradient) {
-    ASSERT_TRUE(LoadColorScheme(WriteScratchFile("frame.thm", "[FrameWindow]\nStyle = Transparent\n"
-                                                              "Background = #000000 ; #0000FF ; #FFFFFF [1]\n")
-                                    .c_str()));
+    ASSERT_TRUE(
+        LoadColorScheme(WriteScratchFile("frame.thm", "[FrameWindow]\nStyle = Transparent\n"
+                                                      "Background = #000000 ; #0000FF ; #FFFFFF [1]\n")
+                            .c_str()));
     std::fill(bits, bits + 60 * 40, 0x123456);
     RECT part = {10, 20, 20, 25};
     EXPECT_EQ(1, kalDrawBackground(child, dc, &part, L"framewindow"));
@@ -205,7 +216,8 @@ TEST_F(BackgroundChain, APartOfTheBackgroundIsCutFromTheWholeGradient) {
 }
 
 TEST_F(BackgroundChain, ATransparentViewAsksTheParents) {
-    ASSERT_TRUE(LoadColorScheme(WriteScratchFile("glass.thm", "[ViewWindow]\nStyle = Transparent\n").c_str()));
+    ASSERT_TRUE(
+        LoadColorScheme(WriteScratchFile("glass.thm", "[ViewWindow]\nStyle = Transparent\n").c_str()));
     Answer(middle, 2);
     EXPECT_EQ(2, kalDrawBackground(child, dc, nullptr, L"ViewWindow"));
     ASSERT_EQ(1u, g_Received.size());

@@ -11,20 +11,25 @@
 #include <shlwapi.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
 
 constexpr COLORREF kNone = 0xFFFFFFFF;
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
 
 // Writes the theme into the scratch folder and loads it.
 bool LoadTheme(const char* name, const std::string& text) {
     return LoadColorScheme(Wide(WriteScratchFile(name, text)).c_str());
 }
 
-void LoadNoFile() { ASSERT_TRUE(LoadColorScheme(Wide(ScratchFolder() + "\\no such theme.thm").c_str())); }
+void LoadNoFile() {
+    ASSERT_TRUE(LoadColorScheme(Wide(ScratchFolder() + "\\no such theme.thm").c_str()));
+}
 
 void ExpectDefaultRecords() {
     const PushButtonTheme& b = g_PushButtonTheme;
@@ -37,23 +42,26 @@ void ExpectDefaultRecords() {
     EXPECT_EQ(-1, b.DefaultIcon);
     const ProgressBarTheme& p = g_ProgressBarTheme;
     EXPECT_EQ(nullptr, p.ImageFile);
-    for (const int* area : {p.BackgroundImageArea, p.BarImageArea, p.MarqueeImageArea, p.BackgroundSizingMargins,
-                            p.BarSizingMargins, p.MarqueeSizingMargins})
+    for (const int* area : {p.BackgroundImageArea, p.BarImageArea, p.MarqueeImageArea,
+                            p.BackgroundSizingMargins, p.BarSizingMargins, p.MarqueeSizingMargins})
         EXPECT_EQ(0, area[0] | area[1] | area[2] | area[3]);
     const StepBarTheme& s = g_StepBarTheme;
     EXPECT_EQ(nullptr, s.ImageFile);
-    EXPECT_EQ(0, s.ImageArea[2] | s.ContentMargins[0] | s.SizingLeftWidth | s.SizingRightWidth | s.StepOffset);
+    EXPECT_EQ(0,
+              s.ImageArea[2] | s.ContentMargins[0] | s.SizingLeftWidth | s.SizingRightWidth | s.StepOffset);
     EXPECT_EQ(0, s.ImageLayout);
     EXPECT_EQ(0u, s.DoneTextColor | s.CurrentTextColor | s.TodoTextColor);
     EXPECT_EQ(0xC0C0C0u, s.DividerColor);
     EXPECT_STREQ("MS Shell Dlg", g_MessageBoxFontName);
     EXPECT_EQ(8, g_MessageBoxFontSize);
-    for (char* path : {g_MessageBoxIconFile, g_CustomButtonsFile, g_ExplorerBarFile, g_DeckBarFile, g_TabControlFile,
-                       g_DialogFrameShape})
+    for (char* path : {g_MessageBoxIconFile, g_CustomButtonsFile, g_ExplorerBarFile, g_DeckBarFile,
+                       g_TabControlFile, g_DialogFrameShape})
         EXPECT_EQ(nullptr, path);
 }
 
-std::string Scratch(const char* relative) { return ScratchFolder() + "\\" + relative; }
+std::string Scratch(const char* relative) {
+    return ScratchFolder() + "\\" + relative;
+}
 
 } // namespace
 
@@ -76,15 +84,16 @@ TEST(ThemeLoader, TheDefaultFileIsKalvoThmInTheExecutablesFolder) {
 }
 
 TEST(ThemeLoader, AFrameSectionAloneGivesTheViewItsValues) {
-    ASSERT_TRUE(LoadTheme("frame-only.thm", "[CommandBar]\n"
-                                            "GripperLight = #102030\n"
-                                            "GripperDark = #405060\n"
-                                            "Background = #010203 ; #040506 H\n"
-                                            "Toolbar.Background = #111111 ; #222222\n"
-                                            "Toolbar.BottomRight = #333333\n"
-                                            "Style = Transparent\n"
-                                            "[Menu]\nText = #ABCDEF\nSideBar = #010101 ; #020202\nRoundedBar = yes\n"
-                                            "[ToolBar]\nFrame = #0000FF\nRoundedButton = 1\n"));
+    ASSERT_TRUE(LoadTheme("frame-only.thm",
+                          "[CommandBar]\n"
+                          "GripperLight = #102030\n"
+                          "GripperDark = #405060\n"
+                          "Background = #010203 ; #040506 H\n"
+                          "Toolbar.Background = #111111 ; #222222\n"
+                          "Toolbar.BottomRight = #333333\n"
+                          "Style = Transparent\n"
+                          "[Menu]\nText = #ABCDEF\nSideBar = #010101 ; #020202\nRoundedBar = yes\n"
+                          "[ToolBar]\nFrame = #0000FF\nRoundedButton = 1\n"));
     const COMMANDBARCOLORS& frame = g_Colors.FrameWindow.CommandBar;
     EXPECT_EQ(0x302010u, frame.GripperLight);
     EXPECT_EQ(0x030201u, frame.Background.from);
@@ -129,35 +138,66 @@ struct FallbackCase {
 
 TEST(ThemeLoader, StartAndEndKeysAreReadOnlyWhenTheirPairGivesNoColour) {
     const FallbackCase cases[] = {
-        {"caption pair wins", "[Window]\nCaptionBackground = #010101 ; #020202\nCaptionStart = #FF0000\n",
-         &g_Colors.Window.CaptionBackground, {0x010101, 0x020202}},
-        {"caption #FFFFFFFF is absent", "[Window]\nCaptionBackground = #FFFFFFFF\nCaptionStart = #FF0000\n",
-         &g_Colors.Window.CaptionBackground, {0x0000FF, 0x933803}},
-        {"caption none is black", "[Window]\nCaptionBackground = none\nCaptionStart = #FF0000\n",
-         &g_Colors.Window.CaptionBackground, {0, 0}},
-        {"caption ends", "[Window]\nCaptionEnd = #00FF00\n", &g_Colors.Window.CaptionBackground, {0xD68759, 0x00FF00}},
-        {"group caption one colour", "[Group]\nCaption = #FF0000\nCaptionStart = #00FF00\n", &g_Colors.Group.Caption,
-         {0x0000FF, 0x0000FF}},
-        {"group caption start only", "[Group]\nCaptionStart = #FF0000\n", &g_Colors.Group.Caption,
+        {"caption pair wins",
+         "[Window]\nCaptionBackground = #010101 ; #020202\nCaptionStart = #FF0000\n",
+         &g_Colors.Window.CaptionBackground,
+         {0x010101, 0x020202}},
+        {"caption #FFFFFFFF is absent",
+         "[Window]\nCaptionBackground = #FFFFFFFF\nCaptionStart = #FF0000\n",
+         &g_Colors.Window.CaptionBackground,
          {0x0000FF, 0x933803}},
-        {"group smart caption ends", "[Group]\nSmartCaptionEnd = #0000FF\n", &g_Colors.Group.SmartCaption,
-         {0xE57A45, 0xFF0000}},
-        {"menu side bar pair", "[Menu]\nSideBar = #FF0000\nSideBarEnd = #00FF00\n", &g_Colors.FrameWindow.Menu.SideBar,
+        {"caption none is black",
+         "[Window]\nCaptionBackground = none\nCaptionStart = #FF0000\n",
+         &g_Colors.Window.CaptionBackground,
+         {0, 0}},
+        {"caption ends",
+         "[Window]\nCaptionEnd = #00FF00\n",
+         &g_Colors.Window.CaptionBackground,
+         {0xD68759, 0x00FF00}},
+        {"group caption one colour",
+         "[Group]\nCaption = #FF0000\nCaptionStart = #00FF00\n",
+         &g_Colors.Group.Caption,
          {0x0000FF, 0x0000FF}},
-        {"menu side bar ends", "[Menu]\nSideBarEnd = #00FF00\n", &g_Colors.FrameWindow.Menu.SideBar,
+        {"group caption start only",
+         "[Group]\nCaptionStart = #FF0000\n",
+         &g_Colors.Group.Caption,
+         {0x0000FF, 0x933803}},
+        {"group smart caption ends",
+         "[Group]\nSmartCaptionEnd = #0000FF\n",
+         &g_Colors.Group.SmartCaption,
+         {0xE57A45, 0xFF0000}},
+        {"menu side bar pair",
+         "[Menu]\nSideBar = #FF0000\nSideBarEnd = #00FF00\n",
+         &g_Colors.FrameWindow.Menu.SideBar,
+         {0x0000FF, 0x0000FF}},
+        {"menu side bar ends",
+         "[Menu]\nSideBarEnd = #00FF00\n",
+         &g_Colors.FrameWindow.Menu.SideBar,
          {0xFEECDD, 0x00FF00}},
-        {"view menu has no ends", "[Menu.ViewWindow]\nSideBarStart = #00FF00\n", &g_Colors.ViewWindow.Menu.SideBar,
+        {"view menu has no ends",
+         "[Menu.ViewWindow]\nSideBarStart = #00FF00\n",
+         &g_Colors.ViewWindow.Menu.SideBar,
          {0xFEECDD, 0xE2A981}},
-        {"toolbar hot ends", "[ToolBar]\nHotStart = #010203\n", &g_Colors.FrameWindow.ToolBar.Hot,
+        {"toolbar hot ends",
+         "[ToolBar]\nHotStart = #010203\n",
+         &g_Colors.FrameWindow.ToolBar.Hot,
          {0x030201, 0x9AD5FF}},
-        {"toolbar checked pair", "[ToolBar.FrameWindow]\nChecked = #010203;#040506\nCheckedEnd = #FFFFFF\n",
-         &g_Colors.FrameWindow.ToolBar.Checked, {0x030201, 0x060504}},
-        {"view toolbar has no ends", "[ToolBar.ViewWindow]\nSelectedStart = #010203\n",
-         &g_Colors.ViewWindow.ToolBar.Selected, {0x4E91FE, 0x8ED3FF}},
-        {"bar ends", "[CommandBar]\nBarStart = #010203\nBarEnd = #040506\n",
-         &g_Colors.FrameWindow.CommandBar.ToolbarBackground, {0x030201, 0x060504}},
-        {"bar pair wins", "[CommandBar]\nToolbar.Background = #111111 ; #222222\nBarStart = #010203\n",
-         &g_Colors.FrameWindow.CommandBar.ToolbarBackground, {0x111111, 0x222222}},
+        {"toolbar checked pair",
+         "[ToolBar.FrameWindow]\nChecked = #010203;#040506\nCheckedEnd = #FFFFFF\n",
+         &g_Colors.FrameWindow.ToolBar.Checked,
+         {0x030201, 0x060504}},
+        {"view toolbar has no ends",
+         "[ToolBar.ViewWindow]\nSelectedStart = #010203\n",
+         &g_Colors.ViewWindow.ToolBar.Selected,
+         {0x4E91FE, 0x8ED3FF}},
+        {"bar ends",
+         "[CommandBar]\nBarStart = #010203\nBarEnd = #040506\n",
+         &g_Colors.FrameWindow.CommandBar.ToolbarBackground,
+         {0x030201, 0x060504}},
+        {"bar pair wins",
+         "[CommandBar]\nToolbar.Background = #111111 ; #222222\nBarStart = #010203\n",
+         &g_Colors.FrameWindow.CommandBar.ToolbarBackground,
+         {0x111111, 0x222222}},
     };
     for (const FallbackCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,15 +210,17 @@ TEST(ThemeLoader, StartAndEndKeysAreReadOnlyWhenTheirPairGivesNoColour) {
 TEST(ThemeLoader, BarLineBelongsToTheBarEndsAndReplacesTheBottomRightColour) {
     ASSERT_TRUE(LoadTheme("line1.thm", "[CommandBar]\nToolbar.BottomRight = #FF0000\n"));
     EXPECT_EQ(kNone, g_Colors.FrameWindow.CommandBar.ToolbarBottomRight);
-    ASSERT_TRUE(LoadTheme("line2.thm", "[CommandBar]\nToolbar.BottomRight = #FF0000\nToolbar.Background = #111111\n"
-                                       "BarLine = #00FF00\n"));
+    ASSERT_TRUE(LoadTheme("line2.thm",
+                          "[CommandBar]\nToolbar.BottomRight = #FF0000\nToolbar.Background = #111111\n"
+                          "BarLine = #00FF00\n"));
     EXPECT_EQ(0x0000FFu, g_Colors.FrameWindow.CommandBar.ToolbarBottomRight);
     ASSERT_TRUE(LoadTheme("line3.thm", "[CommandBar]\nToolbar.BottomRight = #FF0000\nBarLine = #00FF00\n"));
     EXPECT_EQ(0x00FF00u, g_Colors.FrameWindow.CommandBar.ToolbarBottomRight);
 }
 
 TEST(ThemeLoader, BackgroundEndsMakeTheFrameBarHorizontal) {
-    ASSERT_TRUE(LoadTheme("bg1.thm", "[CommandBar]\nBackground = #010203 ; #040506\nBackgroundStart = #FF0000\n"));
+    ASSERT_TRUE(
+        LoadTheme("bg1.thm", "[CommandBar]\nBackground = #010203 ; #040506\nBackgroundStart = #FF0000\n"));
     EXPECT_EQ(0, g_Colors.FrameWindow.CommandBar.Background.horizontal);
     EXPECT_EQ(0x030201u, g_Colors.FrameWindow.CommandBar.Background.from);
     ASSERT_TRUE(LoadTheme("bg2.thm", "[CommandBar]\nBackgroundStart = #FF0000\n"
@@ -251,12 +293,13 @@ TEST(ThemeLoader, ColoursThatDefaultToAnotherValueOfTheSameTheme) {
 }
 
 TEST(ThemeLoader, AreasMarginsAndTheIconBlock) {
-    ASSERT_TRUE(LoadTheme("areas.thm", "[PushButton]\nImageArea = 1, 2, 3, 4\nSizingMargins = 5 6 7 8\n"
-                                       "ContentMargins = 9,10\nIconCount = 3\nDefaultIcon = 2\n"
-                                       "IconArea = 10, 20, 16, 16\nIconArea.pushed = 30, 20, 16, 16\n"
-                                       "Icon.HorzAlignment = left\nIconOffset = 5\n"
-                                       "[ProgressBar]\nMarquee.SizingMargins = 4, 4, 2, 2\nBar.ImageArea = 1,1,1,1\n"
-                                       "[StepBar]\nSizingLeftWidth = 7\nStepOffset = -3\n"));
+    ASSERT_TRUE(LoadTheme("areas.thm",
+                          "[PushButton]\nImageArea = 1, 2, 3, 4\nSizingMargins = 5 6 7 8\n"
+                          "ContentMargins = 9,10\nIconCount = 3\nDefaultIcon = 2\n"
+                          "IconArea = 10, 20, 16, 16\nIconArea.pushed = 30, 20, 16, 16\n"
+                          "Icon.HorzAlignment = left\nIconOffset = 5\n"
+                          "[ProgressBar]\nMarquee.SizingMargins = 4, 4, 2, 2\nBar.ImageArea = 1,1,1,1\n"
+                          "[StepBar]\nSizingLeftWidth = 7\nStepOffset = -3\n"));
     const PushButtonTheme& b = g_PushButtonTheme;
     EXPECT_EQ(4, b.ImageArea[3]);
     EXPECT_EQ(8, b.SizingMargins[3]);
@@ -348,9 +391,10 @@ TEST(ThemeLoader, TheViewToolbarFontNameComesFromTheLastSelectedSection) {
     EXPECT_STREQ("Courier", g_Colors.ViewWindow.ToolBar.FontName);
     EXPECT_EQ(0, g_Colors.FrameWindow.ToolBar.FontSize);
 
-    ASSERT_TRUE(LoadTheme("font3.thm", "[ToolBar]\nFontName = Verdana\n"
-                                       "[ToolBar.ViewWindow]\nFontName = \"Lucida Console Extra Long Name 1234567\"\n"
-                                       "FontSize = 70000\n"));
+    ASSERT_TRUE(LoadTheme("font3.thm",
+                          "[ToolBar]\nFontName = Verdana\n"
+                          "[ToolBar.ViewWindow]\nFontName = \"Lucida Console Extra Long Name 1234567\"\n"
+                          "FontSize = 70000\n"));
     EXPECT_STREQ("Lucida Console Extra Long Name ", g_Colors.ViewWindow.ToolBar.FontName); // 31 characters
     EXPECT_EQ(static_cast<WORD>(70000), g_Colors.ViewWindow.ToolBar.FontSize);
 
@@ -379,7 +423,8 @@ TEST(ThemeLoader, APointerKeptIntoTheSchemeSeesTheReload) {
     const TOOLBARCOLORS* toolbar = &g_Colors.ViewWindow.ToolBar;
     const GRADIENT& dialog = GetUIGradient("dialog/background");
     EXPECT_EQ(&g_Colors.Dialog.Background, &dialog);
-    ASSERT_TRUE(LoadTheme("p1.thm", "[ToolBar.ViewWindow]\nFrame = #FF0000\n[Dialog]\nBackground = #0000FF\n"));
+    ASSERT_TRUE(
+        LoadTheme("p1.thm", "[ToolBar.ViewWindow]\nFrame = #FF0000\n[Dialog]\nBackground = #0000FF\n"));
     EXPECT_EQ(0x0000FFu, toolbar->Frame);
     EXPECT_EQ(0xFF0000u, dialog.from);
     ASSERT_TRUE(LoadTheme("p2.thm", "[ToolBar.ViewWindow]\nFrame = #00FF00\n"));
@@ -394,12 +439,12 @@ TEST(ThemeLoader, BothSampleThemesSetEverySection) {
         COLORS defaults = g_Colors;
         ASSERT_TRUE(LoadColorScheme(SamplesPath(name).c_str()));
         EXPECT_FALSE(SameColors(defaults, g_Colors));
-        for (char* path : {g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile, g_StepBarTheme.ImageFile,
-                           g_MessageBoxIconFile, g_CustomButtonsFile, g_ExplorerBarFile, g_DeckBarFile,
-                           g_TabControlFile, g_DialogFrameShape})
+        for (char* path : {g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile,
+                           g_StepBarTheme.ImageFile, g_MessageBoxIconFile, g_CustomButtonsFile,
+                           g_ExplorerBarFile, g_DeckBarFile, g_TabControlFile, g_DialogFrameShape})
             EXPECT_NE(nullptr, path);
-        for (char* image : {g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile, g_StepBarTheme.ImageFile,
-                            g_MessageBoxIconFile})
+        for (char* image : {g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile,
+                            g_StepBarTheme.ImageFile, g_MessageBoxIconFile})
             EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(image)) << image;
         EXPECT_STREQ("Tahoma", g_MessageBoxFontName);
         EXPECT_NE(0, g_Colors.ViewWindow.ToolBar.FontSize);

@@ -1,6 +1,7 @@
 // Theme lookups by key path, the toolbar fonts and ApplyColorScheme.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <commctrl.h>
 
 #include "core/ThemeLookup.h"
@@ -8,6 +9,7 @@
 #include "support/TestPaths.h"
 #include "KalvoxTheme.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -18,20 +20,21 @@ bool LoadTheme(const char* name, const std::string& text) {
 
 // Every field a lookup can reach gets its own value, so a key that lands on the wrong
 // field shows.
-const char kDistinctTheme[] = "[Window]\nBorder = #000001\nCaptionText = #000002\n"
-                              "[CommandBar]\nGripperLight = #000003\nGripperDark = #000004\n"
-                              "Toolbar.Background = #000005\nToolbar.BottomRight = #000006\n"
-                              "BackgroundPlain = #000007\n"
-                              "[Group]\nBorder = #000008\nCaptionText = #000009\n"
-                              "Caption = #00000A ; #00000B\nSmartCaption = #00000C ; #00000D\n"
-                              "[Dialog]\nText = #00000E\nUnvisited Link = #00000F\nVisited Link = #000010\n"
-                              "Background = #000011 ; #000012\n"
-                              "[FrameWindow]\nStyle = Transparent\n"
-                              "[ViewWindow]\nBackground = #000013 ; #000014 ; #000015 [3]\nStyle = Transparent\n"
-                              "[Splitter.File Deck]\nBar Background = #000016\nGripper Background = #000017\n"
-                              "Gripper Dots = #000018\nStyle = Transparent\n"
-                              "[InfoBox]\nUnvisited Link = #000019\nVisited Link = #00001A\nText = #00001B\n"
-                              "Title = #00001C\nBackground = #00001D\n";
+const char kDistinctTheme[] =
+    "[Window]\nBorder = #000001\nCaptionText = #000002\n"
+    "[CommandBar]\nGripperLight = #000003\nGripperDark = #000004\n"
+    "Toolbar.Background = #000005\nToolbar.BottomRight = #000006\n"
+    "BackgroundPlain = #000007\n"
+    "[Group]\nBorder = #000008\nCaptionText = #000009\n"
+    "Caption = #00000A ; #00000B\nSmartCaption = #00000C ; #00000D\n"
+    "[Dialog]\nText = #00000E\nUnvisited Link = #00000F\nVisited Link = #000010\n"
+    "Background = #000011 ; #000012\n"
+    "[FrameWindow]\nStyle = Transparent\n"
+    "[ViewWindow]\nBackground = #000013 ; #000014 ; #000015 [3]\nStyle = Transparent\n"
+    "[Splitter.File Deck]\nBar Background = #000016\nGripper Background = #000017\n"
+    "Gripper Dots = #000018\nStyle = Transparent\n"
+    "[InfoBox]\nUnvisited Link = #000019\nVisited Link = #00001A\nText = #00001B\n"
+    "Title = #00001C\nBackground = #00001D\n";
 
 } // namespace
 
@@ -62,7 +65,8 @@ TEST(ThemeLookup, EveryColourPathReadsItsField) {
         EXPECT_NE(0xFFFFFFFFu, GetUIColor(path.key)) << path.key;
     }
     EXPECT_EQ(0x010000u, GetUIColor("Window/BORDER"));
-    for (const char* missing : {"window/border/", "window", "group/caption", "view/style", "", " window/border"})
+    for (const char* missing :
+         {"window/border/", "window", "group/caption", "view/style", "", " window/border"})
         EXPECT_EQ(0xFFFFFFFFu, GetUIColor(missing)) << missing;
     EXPECT_EQ(0xFFFFFFFFu, GetUIColor(nullptr));
 }
@@ -106,7 +110,8 @@ TEST(ThemeLookup, GradientAndStylePathsReturnReferencesIntoTheScheme) {
 }
 
 TEST(ThemeLookup, FrameStyleFollowsTheThemeFile) {
-    ASSERT_TRUE(LoadTheme("opaque.thm", "[FrameWindow]\nStyle = Opaque\n[ViewWindow]\nStyle = Transparent\n"));
+    ASSERT_TRUE(
+        LoadTheme("opaque.thm", "[FrameWindow]\nStyle = Opaque\n[ViewWindow]\nStyle = Transparent\n"));
     EXPECT_EQ(0u, GetUIStyle("frame/style"));
     EXPECT_EQ(0x80000000u, GetUIStyle("view/style"));
 }
@@ -198,10 +203,12 @@ TEST(ApplyColorScheme, AnExplorerBarIsToldToReloadAndOtherWindowsAreLeftAlone) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"explorerbar";
     ASSERT_NE(0, RegisterClassW(&wc));
-    HWND bar = CreateWindowW(L"explorerbar", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND bar =
+        CreateWindowW(L"explorerbar", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     EXPECT_EQ(7, ApplyColorScheme(bar, 0, 0));
     EXPECT_EQ(1u, g_ExplorerMessages);
-    HWND button = CreateWindowW(L"BUTTON", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND button =
+        CreateWindowW(L"BUTTON", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     EXPECT_EQ(0, ApplyColorScheme(button));
     EXPECT_EQ(0, ApplyColorScheme(nullptr));
     DestroyWindow(button);
@@ -213,7 +220,8 @@ TEST(ApplyColorScheme, ATabControlWithoutATabSkinIsLeftAlone) {
     INITCOMMONCONTROLSEX init = {sizeof(init), ICC_TAB_CLASSES};
     InitCommonControlsEx(&init);
     ASSERT_TRUE(LoadTheme("notabs.thm", "[Window]\nBorder = #000000\n"));
-    HWND tab = CreateWindowW(WC_TABCONTROLW, L"", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND tab =
+        CreateWindowW(WC_TABCONTROLW, L"", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, tab);
     EXPECT_EQ(0, ApplyColorScheme(tab));
     EXPECT_EQ(nullptr, GetPropA(tab, "Kalvo::TabControl"));

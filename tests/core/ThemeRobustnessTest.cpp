@@ -11,6 +11,7 @@
 #include <shlwapi.h>
 
 #include <climits>
+#include <initializer_list>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,9 +19,10 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadText(const std::string& path) {
     std::string contents;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return contents;
     contents.resize(GetFileSize(file, nullptr));
@@ -59,12 +61,13 @@ void ExpectSane() {
     for (DWORD alignment : {g_PushButtonTheme.HorzAlignment, g_PushButtonTheme.IconHorzAlignment})
         EXPECT_TRUE(alignment == 0 || alignment == BS_LEFT || alignment == BS_RIGHT) << alignment;
     EXPECT_EQ(0, g_ProgressBarTheme.MarqueeSizingMargins[0] | g_ProgressBarTheme.MarqueeSizingMargins[1]);
-    for (const char* text : {g_Colors.FrameWindow.ToolBar.FontName, g_Colors.ViewWindow.ToolBar.FontName,
-                             static_cast<const char*>(g_MessageBoxFontName)})
+    for (const char* text : std::initializer_list<const char*>{
+             g_Colors.FrameWindow.ToolBar.FontName, g_Colors.ViewWindow.ToolBar.FontName,
+             static_cast<const char*>(g_MessageBoxFontName)})
         EXPECT_LT(strnlen(text, 32), 32u);
-    for (const char* path : {g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile, g_StepBarTheme.ImageFile,
-                             g_MessageBoxIconFile, g_CustomButtonsFile, g_ExplorerBarFile, g_DeckBarFile,
-                             g_TabControlFile, g_DialogFrameShape})
+    for (const char* path : {g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile,
+                             g_StepBarTheme.ImageFile, g_MessageBoxIconFile, g_CustomButtonsFile,
+                             g_ExplorerBarFile, g_DeckBarFile, g_TabControlFile, g_DialogFrameShape})
         if (path != nullptr) {
             EXPECT_LT(strlen(path), static_cast<size_t>(MAX_PATH));
             EXPECT_FALSE(PathIsRelativeA(path)) << path;
@@ -81,16 +84,26 @@ struct ThemeSnapshot {
     static ThemeSnapshot Take() {
         ThemeSnapshot snapshot;
         snapshot.colors = g_Colors;
-        for (const char* text : {g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile, g_StepBarTheme.ImageFile,
-                                 g_MessageBoxIconFile, g_CustomButtonsFile, g_ExplorerBarFile, g_DeckBarFile,
-                                 g_TabControlFile, g_DialogFrameShape, static_cast<const char*>(g_MessageBoxFontName)})
+        for (const char* text : std::initializer_list<const char*>{
+                 g_PushButtonTheme.ImageFile, g_ProgressBarTheme.ImageFile, g_StepBarTheme.ImageFile,
+                 g_MessageBoxIconFile, g_CustomButtonsFile, g_ExplorerBarFile, g_DeckBarFile,
+                 g_TabControlFile, g_DialogFrameShape, static_cast<const char*>(g_MessageBoxFontName)})
             snapshot.texts.push_back(Text(text));
         const PushButtonTheme& b = g_PushButtonTheme;
-        snapshot.numbers = {b.ImageArea[0],  b.ImageArea[3],  b.ImageLayout,         b.IconCount,
-                            b.DefaultIcon,   b.SizingMargins[1], b.ContentMargins[2], static_cast<int>(b.Text),
-                            static_cast<int>(b.HorzAlignment), g_ProgressBarTheme.BarImageArea[2],
-                            g_ProgressBarTheme.MarqueeSizingMargins[3], g_StepBarTheme.ImageArea[1],
-                            g_StepBarTheme.StepOffset, static_cast<int>(g_StepBarTheme.DividerColor),
+        snapshot.numbers = {b.ImageArea[0],
+                            b.ImageArea[3],
+                            b.ImageLayout,
+                            b.IconCount,
+                            b.DefaultIcon,
+                            b.SizingMargins[1],
+                            b.ContentMargins[2],
+                            static_cast<int>(b.Text),
+                            static_cast<int>(b.HorzAlignment),
+                            g_ProgressBarTheme.BarImageArea[2],
+                            g_ProgressBarTheme.MarqueeSizingMargins[3],
+                            g_StepBarTheme.ImageArea[1],
+                            g_StepBarTheme.StepOffset,
+                            static_cast<int>(g_StepBarTheme.DividerColor),
                             g_MessageBoxFontSize};
         return snapshot;
     }
@@ -149,8 +162,10 @@ TEST(BadThemeFiles, ValuesEndAtTheirDefaultOrAtWhatTheGrammarReads) {
         {"huge integer", "[StepBar]\nStepOffset = 99999999999\n", &g_StepBarTheme.StepOffset, 4, INT_MAX},
         {"huge negative integer", "[StepBar]\nStepOffset = -99999999999\n", &g_StepBarTheme.StepOffset, 4,
          static_cast<DWORD>(INT_MIN)},
-        {"font size beyond 16 bits", "[MessageBox]\nFontSize = 4294967296\n", &g_MessageBoxFontSize, 2, 0xFFFF},
-        {"integer with a unit", "[StepBar]\nSizingLeftWidth = 12px\n", &g_StepBarTheme.SizingLeftWidth, 4, 12},
+        {"font size beyond 16 bits", "[MessageBox]\nFontSize = 4294967296\n", &g_MessageBoxFontSize, 2,
+         0xFFFF},
+        {"integer with a unit", "[StepBar]\nSizingLeftWidth = 12px\n", &g_StepBarTheme.SizingLeftWidth, 4,
+         12},
         {"hex integer", "[StepBar]\nSizingLeftWidth = 0x10\n", &g_StepBarTheme.SizingLeftWidth, 4, 0},
         {"band without brackets", "[ViewWindow]\nBackground = #000000 ; #FFFFFF ; #FF0000 4\n",
          &g_Colors.ViewWindow.Background.band1Size, 4, 0},
@@ -159,8 +174,8 @@ TEST(BadThemeFiles, ValuesEndAtTheirDefaultOrAtWhatTheGrammarReads) {
         {"NUL inside a line", kNulLine, &g_Colors.Window.Border, 4, 0x00FF00},
         {"second equal section", "[Window]\nCaptionText = #000000\n[Window]\nBorder = #00FF00\n",
          &g_Colors.Window.Border, 4, 0x800000},
-        {"huge icon count", "[PushButton]\nIconCount = 99999999999\nIconOffset = 3\n", &g_PushButtonTheme.IconOffset, 4,
-         3},
+        {"huge icon count", "[PushButton]\nIconCount = 99999999999\nIconOffset = 3\n",
+         &g_PushButtonTheme.IconOffset, 4, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +191,7 @@ TEST(BadThemeFiles, ValuesEndAtTheirDefaultOrAtWhatTheGrammarReads) {
 }
 
 TEST(BadThemeFiles, ManyLoadsLeaveNoHandleOrHeapBehind) {
-    std::string kalvo = ReadFile(SamplesPath("themes\\Kalvo.thm"));
+    std::string kalvo = ReadText(SamplesPath("themes\\Kalvo.thm"));
     ASSERT_FALSE(kalvo.empty());
     LoadAndRelease(kalvo); // first use of anything lazily created
     ResourceCount before = ResourceCount::Now();
@@ -205,7 +220,9 @@ std::string Mutate(std::string text, std::mt19937& random) {
         case 2: text.erase(at, random() % 64); break;
         case 3: text.insert(at, text.substr(random() % text.size(), random() % 128)); break;
         case 4: text.resize(at); break;
-        default: text.insert(at, std::string(random() % 600, kSyntax[random() % (sizeof(kSyntax) - 1)])); break;
+        default:
+            text.insert(at, std::string(random() % 600, kSyntax[random() % (sizeof(kSyntax) - 1)]));
+            break;
         }
     }
     return text;
@@ -231,14 +248,14 @@ TEST(ThemeMutations, KeptRegressionInputsLoadSanely) {
     std::string plain = "[Window]\nBorder = #010101\n";
     do {
         SCOPED_TRACE(found.cFileName);
-        CheckMutant(ReadFile(TestDataPath("theme-regressions\\") + found.cFileName), plain);
+        CheckMutant(ReadText(TestDataPath("theme-regressions\\") + found.cFileName), plain);
     } while (FindNextFileA(find, &found));
     FindClose(find);
 }
 
 TEST(ThemeMutations, MutatedSampleThemesLoadSanelyAndTheSameEachTime) {
-    const std::string samples[] = {ReadFile(SamplesPath("themes\\Kalvo.thm")),
-                                   ReadFile(SamplesPath("themes\\Ember.thm"))};
+    const std::string samples[] = {ReadText(SamplesPath("themes\\Kalvo.thm")),
+                                   ReadText(SamplesPath("themes\\Ember.thm"))};
     ASSERT_FALSE(samples[0].empty());
     ASSERT_FALSE(samples[1].empty());
     std::mt19937 random(20261226);

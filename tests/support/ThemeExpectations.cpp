@@ -1,6 +1,9 @@
 #include "support/ThemeExpectations.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -17,7 +20,9 @@ COLORS Canonical(COLORS colors) {
     return colors;
 }
 
-GRADIENTEX Ex(COLORREF from, COLORREF to, BYTE horizontal = 0) { return {from, to, horizontal, kNone, 0, kNone, 0}; }
+GRADIENTEX Ex(COLORREF from, COLORREF to, BYTE horizontal = 0) {
+    return {from, to, horizontal, kNone, 0, kNone, 0};
+}
 
 } // namespace
 
@@ -75,12 +80,18 @@ COLORS ExpectedDefaults() {
     c.Dialog.Background = {kNone, kNone};
     COLORREF window = GetSysColor(COLOR_WINDOW);
     c.FrameWindow.Background = c.ViewWindow.Background = Ex(window, window);
-    c.Splitter.BarBackground = c.Splitter.GripperBackground = c.Splitter.GripperDots = {0xFF000000, 0xFF000000};
+    c.Splitter.BarBackground = c.Splitter.GripperBackground =
+        c.Splitter.GripperDots = {0xFF000000, 0xFF000000};
     c.InfoBox = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, {0xFF000000, 0xFF000000}};
     return c;
 }
 
-bool SameColors(const COLORS& a, const COLORS& b) {
+testing::AssertionResult SameColors(const COLORS& a, const COLORS& b) {
     COLORS x = Canonical(a), y = Canonical(b);
-    return std::memcmp(&x, &y, sizeof(COLORS)) == 0;
+    const BYTE* p = reinterpret_cast<const BYTE*>(&x);
+    const BYTE* q = reinterpret_cast<const BYTE*>(&y);
+    for (size_t i = 0; i < sizeof(COLORS); ++i)
+        if (p[i] != q[i])
+            return testing::AssertionFailure() << "the schemes differ first at byte offset " << i;
+    return testing::AssertionSuccess();
 }
