@@ -2,4 +2,5 @@
 # They are built natively with the sanitizers and fuzzed (tests/native).
 set(KAL_PORTABLE_SOURCES
   core/ProfileSyntax.cpp
+  core/MngChunks.cpp
 )

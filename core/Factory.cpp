@@ -1,5 +1,6 @@
 #include "core/Factory.h"
 
+#include "core/Skin.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
 
@@ -9,8 +10,8 @@ namespace {
 
 // Classes that do not exist yet have no creator; their GUIDs give null.
 const FactoryEntry g_FactoryTable[] = {
-    {&Kalvo::IID_ISkin, nullptr},        {&Kalvo::IID_IMenu, nullptr},
-    {&Kalvo::IID_ICommandBar, nullptr},  {&Kalvo::IID_IShortcutBar, nullptr},
+    {&Kalvo::IID_ISkin, CreateSkinObject}, {&Kalvo::IID_IMenu, nullptr},
+    {&Kalvo::IID_ICommandBar, nullptr},    {&Kalvo::IID_IShortcutBar, nullptr},
     {&Kalvo::IID_IWindowFader, nullptr},
 };
 

@@ -19,3 +19,46 @@ inline constexpr GUID IID_IWindowFader = {
     0x1C7C448E, 0xE7EB, 0x4C68, {0x95, 0x0B, 0x4A, 0xC8, 0xC2, 0xE9, 0x38, 0xD3}};
 
 } // namespace Kalvo
+
+// A rectangle as x, y, width, height: skin-element areas, source rectangles in skin
+// images and the rectangle arguments of the image object.
+struct SKINRECT {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+namespace Kalvo {
+
+// A shared, decoded 32-bit premultiplied image. Objects that load the same file,
+// resource or attached bitmap share one bitmap and one memory DC. Hosts depend on the
+// slot order: keep it.
+struct ISkin : public IUnknown {
+    virtual bool STDMETHODCALLTYPE LoadFromFileA(const char* path) = 0;
+    virtual bool STDMETHODCALLTYPE LoadFromResource(HINSTANCE module, UINT id) = 0;
+    virtual void STDMETHODCALLTYPE Unload() = 0;
+    // Blends src of the image onto dst (stretched when the sizes differ) with per-pixel
+    // alpha and the constant alpha.
+    virtual void STDMETHODCALLTYPE DrawAlpha(HDC dc, const SKINRECT* dst, const SKINRECT* src,
+                                             BYTE alpha) = 0;
+    // As DrawAlpha after recolouring a copy of src: the low word of effect picks grey (1),
+    // sepia (2), lighten (3) or darken (4); the high word is the percentage of 3 and 4.
+    virtual void STDMETHODCALLTYPE DrawEffect(HDC dc, const SKINRECT* dst, const SKINRECT* src, DWORD effect,
+                                              BYTE alpha) = 0;
+    virtual void STDMETHODCALLTYPE Draw(HDC dc, int x, int y) = 0;
+    // The bounding box, in image coordinates, of the pixels of src with any alpha.
+    virtual RECT STDMETHODCALLTYPE GetOpaqueRect(const SKINRECT* src) = 0;
+    virtual SIZE STDMETHODCALLTYPE GetSize() = 0;
+    // The shared memory DC holding the image; read from it only.
+    virtual HDC STDMETHODCALLTYPE GetImageDC() = 0;
+    // A new 32-bit DIB section with a copy of the part; the caller owns it.
+    virtual HBITMAP STDMETHODCALLTYPE ExtractBitmap(const SKINRECT* part) = 0;
+    // The pixels of src (or of the whole image) whose alpha is at least minAlpha, relative
+    // to the area's top-left corner; the caller owns the region.
+    virtual HRGN STDMETHODCALLTYPE CreateRegion(const SKINRECT* src, BYTE minAlpha) = 0;
+    // A relative path is taken from the executable's folder.
+    virtual bool STDMETHODCALLTYPE LoadFromFile(const wchar_t* path) = 0;
+};
+
+} // namespace Kalvo
