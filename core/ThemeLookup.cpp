@@ -3,8 +3,6 @@
 #include "core/ThemeRecords.h"
 #include "panels/TabControl.h"
 
-#include <shlwapi.h>
-
 namespace {
 
 template <class Value> struct KeyPath {
