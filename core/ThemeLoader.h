@@ -1,0 +1,15 @@
+// The theme loader: reads a theme file into g_Colors and the theme records.
+#pragma once
+
+#include <windows.h>
+
+// How a theme path reaches the profile reader, which opens 8-bit paths only.
+enum class ThemePathForm {
+    Ansi,        // converted exactly
+    ShortName,   // not representable, but its short name is
+    Unreachable, // neither: the file cannot be opened by the reader
+};
+
+// Converts a full wide path for the profile reader (no best-fit replacements, so a
+// different file is never opened by mistake).
+ThemePathForm ConvertThemePath(const wchar_t* path, char (&ansi)[MAX_PATH]);

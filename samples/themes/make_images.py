@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+# Writes the images of the sample themes: plain RGBA PNG files without colour-space
+# chunks, so that every decoder reads the same pixels.
+import os
+import struct
+import zlib
+
+
+def write_png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+                + chunk(b"IEND", b""))
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+def rounded(x, y, w, h, r):
+    # inside test of a rounded rectangle with corner radius r
+    cx = min(max(x, r), w - 1 - r)
+    cy = min(max(y, r), h - 1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def frames(states, w, h, border):
+    # states: list of (top, bottom) colours, one frame each, side by side
+    def pixel(x, y):
+        i, fx = divmod(x, w)
+        if not rounded(fx, y, w, h, 3):
+            return (0, 0, 0, 0)
+        inner = rounded(fx, y, w, h, 3) and 1 <= fx < w - 1 and 1 <= y < h - 1
+        color = mix(states[i][0], states[i][1], y / (h - 1)) if inner else border
+        return color + (255,)
+    return pixel
+
+
+def write_theme(folder, palette):
+    os.makedirs(folder, exist_ok=True)
+    b = palette
+    # push button: five 24x24 frames (normal, hot, pushed, disabled, default), then a
+    # row of five 16x16 icons for the same states below them
+    button = frames(b["button"], 24, 24, b["border"])
+    def button_pixel(x, y):
+        if y < 24:
+            return button(x, y)
+        i, fx = divmod(x, 24)
+        fy = y - 24
+        if fx < 16 and (fx - 7.5) ** 2 + (fy - 7.5) ** 2 <= 36:
+            return b["icon"][i] + (255,)
+        return (0, 0, 0, 0)
+    write_png(os.path.join(folder, "pushbutton.png"), 120, 40, button_pixel)
+    # progress bar: background 16x16, bar 16x16, marquee 48x16
+    def progress(x, y):
+        if x < 16:
+            return frames([b["track"]], 16, 16, b["border"])(x, y)
+        if x < 32:
+            return frames([b["bar"]], 16, 16, b["border"])(x - 16, y)
+        t = abs((x - 32) - 24) / 24
+        return mix(b["bar"][0], b["track"][0], t) + (int(255 * (1 - t)),)
+    write_png(os.path.join(folder, "progress.png"), 80, 16, progress)
+    # step bar: three 40x24 frames (to do, current, done) stacked vertically
+    step = frames(b["steps"], 40, 24, b["border"])
+    write_png(os.path.join(folder, "stepbar.png"), 40, 72, lambda x, y: step(x + 40 * (y // 24), y % 24))
+    # message box icons: stop, question, exclamation, information, 32x32 each
+    def icons(x, y):
+        i, fx = divmod(x, 32)
+        d = (fx - 15.5) ** 2 + (y - 15.5) ** 2
+        if d > 15 ** 2:
+            return (0, 0, 0, 0)
+        mark = (abs(fx - 15.5) < 2.5 and (6 <= y <= 19 or 23 <= y <= 26))
+        return ((255, 255, 255) if mark else b["signs"][i]) + (255,)
+    write_png(os.path.join(folder, "msgicons.png"), 128, 32, icons)
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+write_theme(os.path.join(here, "Kalvo"), {
+    "border": (0, 0, 128),
+    "button": [((255, 255, 255), (212, 226, 250)), ((255, 244, 204), (255, 213, 154)),
+               ((254, 145, 78), (255, 211, 142)), ((236, 236, 236), (214, 214, 214)),
+               ((221, 236, 254), (129, 169, 226))],
+    "icon": [(40, 90, 200), (230, 140, 20), (200, 80, 10), (150, 150, 150), (20, 60, 160)],
+    "track": ((246, 246, 246), (221, 236, 254)),
+    "bar": ((129, 169, 226), (3, 56, 147)),
+    "steps": [((246, 246, 246), (221, 236, 254)), ((255, 244, 204), (255, 213, 154)),
+              ((196, 218, 250), (89, 135, 214))],
+    "signs": [(200, 30, 30), (40, 90, 200), (230, 170, 20), (40, 90, 200)],
+})
+write_theme(os.path.join(here, "Ember"), {
+    "border": (90, 30, 10),
+    "button": [((255, 238, 220), (240, 190, 150)), ((255, 220, 170), (250, 160, 80)),
+               ((200, 80, 30), (240, 140, 60)), ((220, 210, 200), (190, 180, 170)),
+               ((250, 200, 140), (210, 110, 50))],
+    "icon": [(160, 40, 10), (230, 120, 20), (120, 30, 0), (140, 130, 120), (190, 70, 20)],
+    "track": ((60, 40, 30), (90, 60, 45)),
+    "bar": ((255, 170, 60), (200, 60, 20)),
+    "steps": [((70, 50, 40), (50, 35, 28)), ((255, 170, 60), (200, 90, 30)),
+              ((150, 90, 50), (110, 60, 30))],
+    "signs": [(190, 30, 20), (200, 110, 30), (240, 170, 30), (200, 110, 30)],
+})
