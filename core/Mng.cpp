@@ -3,7 +3,7 @@
 #include "core/MngChunks.h"
 #include "core/Profile.h"
 #include "core/StringConvert.h"
-#include "core/ThemeImageGlobals.h"
+#include "core/ThemeRecords.h"
 #include "KalvoxImages.h"
 
 #include <commctrl.h>

@@ -3,7 +3,7 @@
 #include "core/BmpHandle.h"
 #include "core/GdiHolders.h"
 #include "core/StringConvert.h"
-#include "core/ThemeImageGlobals.h"
+#include "core/ThemeRecords.h"
 #include "KalvoxImages.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 
 #include "KalvoxLibrary.h"
+#include "KalvoxTheme.h"
 
 #include <map>
 #include <string>
@@ -48,6 +49,13 @@ std::wstring SamplesFolder() {
     return folder;
 }
 
+std::wstring ThemeName(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
 // Lets the page paint: pumps messages until the queue is idle for a moment.
 void PumpFor(DWORD milliseconds) {
     DWORD end = GetTickCount() + milliseconds;
@@ -87,7 +95,10 @@ DemoPageRegistrar::DemoPageRegistrar(const char* name, DemoPageCreator create) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     Options options = ParseOptions();
     kalStartup(0);
-    DemoContext context{instance, SamplesFolder(), options.themeFile};
+    std::wstring samples = SamplesFolder();
+    std::wstring theme = options.themeFile.empty() ? samples + L"\\themes\\Kalvo.thm" : options.themeFile;
+    LoadColorScheme(theme.c_str());
+    DemoContext context{instance, samples, theme, ThemeName(theme)};
     std::vector<HWND> open;
     int failures = 0;
     for (auto& [name, create] : Pages()) {
@@ -99,7 +110,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         SetForegroundWindow(window);
         UpdateWindow(window);
         PumpFor(300);
-        std::wstring path = options.outFolder + L"\\" + std::wstring(name.begin(), name.end()) + L".png";
+        std::wstring path = options.outFolder + L"\\" + std::wstring(name.begin(), name.end()) + L"-" +
+                            context.themeName + L".png";
         if (!SaveWindowScreenshot(window, path.c_str()))
             ++failures;
         if (options.interactive)

@@ -1,6 +1,6 @@
 // A page of the demo: one top-level window that shows what a part of the library does.
-// Pages register themselves; the demo shows them in name order, screenshots each one
-// into the output folder as <name>.png and closes it.
+// Pages register themselves; the demo loads the theme, shows the pages in name order,
+// screenshots each one into the output folder as <name>-<theme>.png and closes it.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,8 @@
 struct DemoContext {
     HINSTANCE instance;
     std::wstring samplesFolder; // the sample themes and images
-    std::wstring themeFile;     // the theme chosen on the command line (empty: the default)
+    std::wstring themeFile;     // the theme loaded for every page
+    std::wstring themeName;     // its file name without folder and extension
 };
 
 // Creates the page's window, visible, at a size of its choosing; null when it cannot.

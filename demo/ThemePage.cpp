@@ -210,11 +210,7 @@ void Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
 }
 
 HWND CreateThemePage(const DemoContext& context) {
-    std::wstring theme =
-        context.themeFile.empty() ? context.samplesFolder + L"\\themes\\Kalvo.thm" : context.themeFile;
-    LoadColorScheme(theme.c_str());
-    size_t slash = theme.find_last_of(L"\\/");
-    g_ThemeName = slash == std::wstring::npos ? theme : theme.substr(slash + 1);
+    g_ThemeName = context.themeName + L".thm";
 
     Register(context.instance, L"KalvoxDemo.Theme", ThemePageProc);
     Register(context.instance, L"KalvoxDemo.FramePanel", FramePanelProc);

@@ -2,6 +2,7 @@
 # Builds everything and runs the demo host under Wine. Screenshots of its windows
 # are written as PNG files into the folder given (default: build/screenshots).
 #   scripts/demo.sh [--out DIR] [--theme FILE] [--interactive]
+# The default theme is samples/themes/Kalvo.thm; the other sample is samples/themes/Ember.thm.
 # --interactive keeps the windows open on the real display named by $DISPLAY.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -14,6 +15,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --out) out=$2; shift 2 ;;
     --interactive) interactive=1; args+=(--interactive); shift ;;
+    --theme) theme=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); args+=(--theme "Z:${theme//\//\\}"); shift 2 ;;
     *) args+=("$1"); shift ;;
   esac
 done

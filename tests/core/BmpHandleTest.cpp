@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/BmpHandle.h"
-#include "core/ThemeImageGlobals.h"
+#include "core/ThemeRecords.h"
 #include "KalvoxImages.h"
 #include "support/DibPixels.h"
 #include "support/ImageWriter.h"

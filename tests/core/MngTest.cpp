@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Png.h"
-#include "core/ThemeImageGlobals.h"
+#include "core/ThemeRecords.h"
 #include "KalvoxImages.h"
 #include "support/DibPixels.h"
 #include "support/ImageWriter.h"
