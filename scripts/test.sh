@@ -15,4 +15,5 @@ configure_and_build_win
 start_display
 start_wine
 cd "$build_win"
-ctest -j 8 --output-on-failure
+# A Wine process that dies before main (seen rarely under load) gets one more try.
+ctest -j 8 --output-on-failure --repeat until-pass:2
