@@ -10,17 +10,12 @@
 #include <functional>
 #include <vector>
 
+#include "bench/BenchClock.h"
+
 namespace {
 
 const int kWidth = 1920;
 const int kHeight = 1080;
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // Median milliseconds of one run, over rounds of runs.
 double Measure(const std::function<void()>& run, int rounds = 15, int runsPerRound = 4) {
@@ -31,10 +26,9 @@ double Measure(const std::function<void()>& run, int rounds = 15, int runsPerRou
         for (int i = 0; i < runsPerRound; ++i)
             run();
         GdiFlush();
-        times.push_back((Now() - start) / runsPerRound);
+        times.push_back((Now() - start) * 1000.0 / runsPerRound);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 void PlainGradientFill(HDC dc) {

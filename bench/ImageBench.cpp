@@ -9,27 +9,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchClock.h"
+
 namespace {
 
 constexpr int kSide = 2048;
 constexpr int kRounds = 15;
 constexpr int kCachedLoads = 1000;
-
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A 2048 x 2048 RGBA image with smooth colour and alpha ramps and some noise, saved
 // with GDI+'s own PNG encoder.

@@ -8,18 +8,9 @@
 #include "bench/ProfileBenchFiles.h"
 #include "core/Profile.h"
 
-namespace {
+#include "bench/BenchClock.h"
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+namespace {
 
 std::string WriteTempFile(const char* name, const std::string& text) {
     char folder[MAX_PATH];

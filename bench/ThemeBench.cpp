@@ -12,18 +12,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "bench/BenchClock.h"
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+namespace {
 
 // The exe lives in build\win\bin of the source tree.
 std::string DefaultTheme() {

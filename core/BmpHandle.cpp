@@ -1,6 +1,7 @@
 #include "core/BmpHandle.h"
 
 #include "core/GdiHolders.h"
+#include "core/ModulePath.h"
 #include "KalvoxImages.h"
 
 #include <shlwapi.h>
@@ -37,25 +38,6 @@ HBITMAP CopyDibRect(HBITMAP source, const SKINRECT* part) {
     for (int row = 0; row < part->height; ++row, from += sourceStride, to += rowBytes)
         std::memcpy(to, from, rowBytes);
     return copy;
-}
-
-bool ResolveExecutableRelativePath(const wchar_t* path, wchar_t (&resolved)[MAX_PATH]) {
-    size_t length = std::wcslen(path);
-    if (!PathIsRelativeW(path)) {
-        if (length >= MAX_PATH)
-            return false;
-        std::wmemcpy(resolved, path, length + 1);
-        return true;
-    }
-    DWORD folderLength = GetModuleFileNameW(nullptr, resolved, MAX_PATH);
-    if (folderLength == 0 || folderLength >= MAX_PATH)
-        return false;
-    const wchar_t* slash = std::wcsrchr(resolved, L'\\');
-    size_t keep = slash ? size_t(slash - resolved) + 1 : 0;
-    if (keep + length >= MAX_PATH)
-        return false;
-    std::wmemcpy(resolved + keep, path, length + 1);
-    return true;
 }
 
 void BmpHandle::Free() {

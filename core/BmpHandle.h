@@ -35,8 +35,3 @@ BYTE* GetBottomUpPixels(HBITMAP bitmap, SIZE* size);
 // A new 32-bit bottom-up DIB section with a copy of the part of a 32-bit bottom-up DIB
 // section; null when the part is empty or reaches outside the source.
 HBITMAP CopyDibRect(HBITMAP source, const SKINRECT* part);
-
-// The full path of a file named relative to the executable's folder: the executable's
-// path with its file name replaced, not canonicalised. An absolute path is copied.
-// False when the result does not fit in MAX_PATH characters.
-bool ResolveExecutableRelativePath(const wchar_t* path, wchar_t (&resolved)[MAX_PATH]);

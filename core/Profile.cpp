@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/MappedFile.h"
+#include "core/ModulePath.h"
 
 namespace {
 
@@ -15,31 +16,6 @@ char* CopyString(const char* text) {
     if (copy != nullptr)
         std::memcpy(copy, text, length);
     return copy;
-}
-
-// The host executable's full file name; false when it does not fit MAX_PATH.
-bool ExecutableFileName(char (&name)[MAX_PATH]) {
-    DWORD length = GetModuleFileNameA(nullptr, name, MAX_PATH);
-    return length != 0 && length < MAX_PATH;
-}
-
-// The file to load: a relative path replaces the file name of the executable.
-// False when the result would not fit MAX_PATH.
-bool ResolvePath(const char* path, char (&resolved)[MAX_PATH]) {
-    size_t length = std::strlen(path);
-    if (!PathIsRelativeA(path)) {
-        if (length >= MAX_PATH)
-            return false;
-        std::memcpy(resolved, path, length + 1);
-        return true;
-    }
-    if (!ExecutableFileName(resolved))
-        return false;
-    size_t folderLength = static_cast<size_t>(PathFindFileNameA(resolved) - resolved);
-    if (folderLength + length >= MAX_PATH)
-        return false;
-    std::memcpy(resolved + folderLength, path, length + 1);
-    return true;
 }
 
 bool IsEmpty(const char* value) {
@@ -87,7 +63,7 @@ bool CProfile::SetBaseFolder(const char* path) {
 BOOL CProfile::Load(LPCSTR path) {
     Clear();
     char resolved[MAX_PATH];
-    if (path == nullptr || !ResolvePath(path, resolved))
+    if (path == nullptr || !ResolveExecutableRelativePath(path, resolved))
         return FALSE;
     CMappedFile file;
     if (!file.Open(resolved))

@@ -4,6 +4,7 @@
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
+#include "core/ModulePath.h"
 #include "core/StringConvert.h"
 #include "KalvoxImages.h"
 
