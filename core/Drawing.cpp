@@ -1,5 +1,7 @@
 #include "core/Drawing.h"
 
+#include <algorithm>
+
 #include "core/GdiHolders.h"
 #include "core/Measure.h"
 #include "core/UnmirroredDC.h"
@@ -291,6 +293,8 @@ void PrintParentBackground(HWND wnd, HDC dc, const RECT* clip, bool windowRect) 
 }
 
 COLORREF LightenColor(COLORREF colour, int percent) {
+    // Outside 0 to 100 a channel would leave 0 to 255 and wrap.
+    percent = std::clamp(percent, 0, 100);
     auto lighten = [percent](int channel) { return (percent * 255 + (100 - percent) * channel) / 100; };
     return RGB(lighten(Red(colour)), lighten(Green(colour)), lighten(Blue(colour)));
 }

@@ -279,11 +279,13 @@ TEST(ColourArithmetic, LightenAndGray) {
         {RGB(10, 20, 30), 100, RGB(255, 255, 255)}, {0xFF000000 | RGB(0, 0, 0), 40, RGB(102, 102, 102)},
         {RGB(255, 0, 0), -1, RGB(76, 76, 76)},      {RGB(0, 255, 0), -1, RGB(153, 153, 153)},
         {RGB(0, 0, 255), -1, RGB(25, 25, 25)},      {RGB(255, 255, 255), -1, RGB(254, 254, 254)},
+        {RGB(10, 20, 30), 150, RGB(255, 255, 255)},
     };
     for (const ColourCase& c : cases) {
         COLORREF got = c.percent < 0 ? GrayColor(c.in) : LightenColor(c.in, c.percent);
         EXPECT_EQ(c.out, got) << std::hex << c.in << " " << std::dec << c.percent;
     }
+    EXPECT_EQ(RGB(10, 20, 30), LightenColor(RGB(10, 20, 30), -40)); // below 0: unchanged, no wrap
 }
 
 } // namespace
