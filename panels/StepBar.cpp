@@ -96,11 +96,12 @@ void DrawImageBar(Kalvo::CSkin* skin, HDC dc, const RECT& rect, int state) {
     skin->DrawAlpha(dc, &dst, &left, 255);
     int x = rect.left + leftWidth;
     if (middle.width > 0) {
-        for (int end = rect.right - rightWidth; x < end; x += middle.width) {
+        for (int end = rect.right - rightWidth; x < end;) {
             SKINRECT piece = middle;
             piece.width = std::min(middle.width, end - x);
             dst = {x, rect.top, piece.width, frame.height};
             skin->DrawAlpha(dc, &dst, &piece, 255);
+            x += piece.width;
         }
     }
     dst = {x, rect.top, rightWidth, frame.height};
