@@ -164,7 +164,7 @@ LRESULT NcDestroy(StepBarData* data, WPARAM wParam, LPARAM lParam) {
     HWND window = data->window;
     SetWindowLongPtrW(window, 0, 0);
     delete data;
-    return DefWindowProcA(window, WM_NCDESTROY, wParam, lParam);
+    return DefWindowProcW(window, WM_NCDESTROY, wParam, lParam);
 }
 
 LRESULT Create(StepBarData* data, const CREATESTRUCTW* create) {
@@ -273,12 +273,14 @@ StepBarData::~StepBarData() {
         ReleaseGdiplusToken(gdiplus);
 }
 
+// The class is wide, so its messages carry wide strings: the ANSI default procedure would
+// read them as ANSI text.
 LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = reinterpret_cast<StepBarData*>(GetWindowLongPtrW(window, 0));
     if (data == nullptr) {
         if (message == WM_NCCREATE)
             return NcCreate(window);
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     switch (message) {
     case STBM_ADDSTEP: return AddStep(data, wParam, reinterpret_cast<const wchar_t*>(lParam));
@@ -295,7 +297,7 @@ LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

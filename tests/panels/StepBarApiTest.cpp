@@ -83,6 +83,14 @@ TEST_F(StepBarHost, InitRegistersTheClassOnceAndForAll) {
     DestroyWindow(bar);
 }
 
+TEST_F(StepBarHost, TheWindowTextOfTheWideClassSurvivesARoundTrip) {
+    HWND bar = MakeBar(STBS_TOP);
+    ASSERT_TRUE(SetWindowTextW(bar, L"Steps \u00C4"));
+    wchar_t text[32] = {};
+    EXPECT_EQ(7, GetWindowTextW(bar, text, 32));
+    EXPECT_STREQ(L"Steps \u00C4", text);
+}
+
 TEST_F(StepBarHost, TheWizardEdgeCasesThroughTheHeader) {
     HWND bar = MakeBar(STBS_TOP);
     for (const wchar_t* caption : {L"One", L"Two", L"Three"})
