@@ -520,3 +520,27 @@ TEST_F(TabControlTest, CustomiseRepaintAndDestroyCyclesLeakNoGdiHandle) {
     EXPECT_EQ(before, CountFreeGdiHandles());
     EXPECT_GT(before, 1000);
 }
+
+TEST_F(TabControlTest, TheScrollArrowsCutTheTabsAndStartTheStripBackground) {
+    AddTabs({L"First tab", L"Second tab", L"Third tab", L"Fourth tab", L"Fifth tab", L"Sixth tab"});
+    ASSERT_EQ(1, Customise("spin.skn", SkinText()));
+    HWND spin = FindWindowExW(tab, nullptr, UPDOWN_CLASSW, nullptr);
+    ASSERT_NE(nullptr, spin) << "the stock control shows its arrows when the tabs do not fit";
+    // Windows gives the arrows the id 1; Wine leaves it 0.
+    SetWindowLongPtrW(spin, GWLP_ID, 1);
+    // Hidden arrows are ignored, and a child of a hidden window counts as hidden.
+    ShowWindow(parent, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(IsWindowVisible(spin));
+    RECT r;
+    GetWindowRect(spin, &r);
+    MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&r), 2);
+    RECT client;
+    GetClientRect(tab, &client);
+    ASSERT_LT(r.left, Item(5).right);
+    DibSurface surface(client.right, client.bottom);
+    Print(surface);
+    // Under the arrows the strip background runs instead of the tabs behind them.
+    EXPECT_EQ(BackgroundColour(0), surface.Colour(r.left + 1, 2));
+    EXPECT_EQ(BackgroundColour(1), surface.Colour(r.left + 6, 2));
+    EXPECT_EQ(kStripColour, surface.Colour(r.left + 6, kBackgroundHeight + 2));
+}
