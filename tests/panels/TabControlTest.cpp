@@ -255,6 +255,10 @@ TEST_F(TabControlTest, ItemSizeAndPaddingFollowTheTextsTheFontsAndTheKeys) {
     EXPECT_EQ(MAKELPARAM(base + kIconSize, 20), spy.itemSizes.back());
     ASSERT_EQ(1, Customise("iconbelow.skn", SkinText("Text Alignment = Bottom\n")));
     EXPECT_EQ(MAKELPARAM(base, 20), spy.itemSizes.back());
+
+    // Without an [Item] "Left" slice the height stays 0 rather than wrapping to 65532.
+    ASSERT_EQ(1, Customise("noslices.skn", "[General]\nImage = tabs.png\n"));
+    EXPECT_EQ(0, HIWORD(spy.itemSizes.back()));
 }
 
 TEST_F(TabControlTest, PaintsSlicesStripBackgroundPageAndFrame) {
@@ -543,4 +547,45 @@ TEST_F(TabControlTest, TheScrollArrowsCutTheTabsAndStartTheStripBackground) {
     EXPECT_EQ(BackgroundColour(0), surface.Colour(r.left + 1, 2));
     EXPECT_EQ(BackgroundColour(1), surface.Colour(r.left + 6, 2));
     EXPECT_EQ(kStripColour, surface.Colour(r.left + 6, kBackgroundHeight + 2));
+}
+
+namespace {
+
+WNDPROC g_StockTabProc = nullptr;
+
+LRESULT CALLBACK AnsiHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcA(g_StockTabProc, window, message, wParam, lParam);
+}
+
+} // namespace
+
+// The stock class is Unicode: a host's ANSI subclass is what makes the control ANSI.
+TEST_F(TabControlTest, AnAnsiControlStaysAnsiAndGetsTheDefaultFontWhenItHasNone) {
+    HWND ansi = CreateWindowA(WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(nullptr, ansi);
+    g_StockTabProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(ansi, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnsiHostProc)));
+    ASSERT_FALSE(IsWindowUnicode(ansi));
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>("Ansi");
+    SendMessageA(ansi, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    LONG_PTR stock = GetWindowLongPtrA(ansi, GWLP_WNDPROC);
+    ASSERT_EQ(nullptr, reinterpret_cast<HFONT>(SendMessageW(ansi, WM_GETFONT, 0, 0)));
+    ASSERT_EQ(1, kalCustomizeTabControl(ansi, WriteSkin("ansi.skn", SkinText()).c_str()));
+    EXPECT_FALSE(IsWindowUnicode(ansi));
+    EXPECT_EQ(GetStockObject(DEFAULT_GUI_FONT),
+              reinterpret_cast<HGDIOBJ>(SendMessageW(ansi, WM_GETFONT, 0, 0)));
+    // Text still reaches the stock control through the ANSI procedure.
+    char text[16] = {};
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    SendMessageA(ansi, TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ("Ansi", text);
+    EXPECT_EQ(0,
+              kalCustomizeTabControl(ansi, WriteSkin("ansibad.skn", SkinText("", "", "absent.png")).c_str()));
+    EXPECT_EQ(stock, GetWindowLongPtrA(ansi, GWLP_WNDPROC));
+    EXPECT_FALSE(IsWindowUnicode(ansi));
+    DestroyWindow(ansi);
 }
