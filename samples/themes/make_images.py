@@ -82,6 +82,35 @@ def write_theme(folder, palette):
         mark = (abs(fx - 15.5) < 2.5 and (6 <= y <= 19 or 23 <= y <= 26))
         return ((255, 255, 255) if mark else b["signs"][i]) + (255,)
     write_png(os.path.join(folder, "msgicons.png"), 128, 32, icons)
+    # tab control: four 24x24 tab looks side by side (normal, hot, selected, hot
+    # selected; slices 6, 12 and 6 wide), the strip background 24x24 below them, and
+    # below that two rows of four 16x16 tab icons (unselected, selected)
+    def tab_look(i, fx, y):
+        top, bottom = b["tabs"][i]
+        # rounded top corners only: the tab stands on the page
+        if y < 3 and not rounded(fx, y, 24, 48, 3):
+            return (0, 0, 0, 0)
+        edge = y == 0 or fx == 0 or fx == 23 or (y < 3 and not rounded(fx, y, 24, 48, 2))
+        if i < 2 and y == 23:
+            edge = True
+        return (b["border"] if edge else mix(top, bottom, y / 23)) + (255,)
+    def tabs(x, y):
+        if y < 24:
+            return tab_look(x // 24, x % 24, y) if x < 96 else (0, 0, 0, 0)
+        if y < 48:
+            if x >= 24:
+                return (0, 0, 0, 0)
+            fy = y - 24
+            if fy == 23:
+                return b["border"] + (255,)
+            return mix(b["strip"][0], b["strip"][1], fy / 23) + (int(255 * fy / 23),)
+        row, fy = divmod(y - 48, 16)
+        i, fx = divmod(x, 16)
+        if i > 3 or (fx - 7.5) ** 2 + (fy - 7.5) ** 2 > 30:
+            return (0, 0, 0, 0)
+        color = b["icon"][i] if row else mix(b["icon"][i], (160, 160, 160), 0.5)
+        return color + (255,)
+    write_png(os.path.join(folder, "tabs.png"), 96, 80, tabs)
 
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -96,6 +125,9 @@ write_theme(os.path.join(here, "Kalvo"), {
     "steps": [((246, 246, 246), (221, 236, 254)), ((255, 244, 204), (255, 213, 154)),
               ((196, 218, 250), (89, 135, 214))],
     "signs": [(200, 30, 30), (40, 90, 200), (230, 170, 20), (40, 90, 200)],
+    "tabs": [((236, 240, 250), (210, 220, 240)), ((255, 244, 204), (255, 213, 154)),
+             ((255, 255, 255), (250, 250, 250)), ((255, 255, 255), (255, 236, 200))],
+    "strip": ((221, 236, 254), (196, 218, 250)),
 })
 write_theme(os.path.join(here, "Ember"), {
     "border": (90, 30, 10),
@@ -108,4 +140,7 @@ write_theme(os.path.join(here, "Ember"), {
     "steps": [((70, 50, 40), (50, 35, 28)), ((255, 170, 60), (200, 90, 30)),
               ((150, 90, 50), (110, 60, 30))],
     "signs": [(190, 30, 20), (200, 110, 30), (240, 170, 30), (200, 110, 30)],
+    "tabs": [((110, 75, 55), (80, 55, 42)), ((255, 200, 140), (240, 150, 70)),
+             ((255, 238, 220), (252, 232, 212)), ((255, 238, 220), (255, 210, 160))],
+    "strip": ((90, 60, 45), (60, 40, 30)),
 })
