@@ -261,10 +261,6 @@ COLORREF CProfile::ParseColor(const char* text, const char** end) {
     return ParseProfileColor(text, end);
 }
 
-bool ResolveProfilePath(const char* path, char (&resolved)[MAX_PATH]) {
-    return path != nullptr && ResolvePath(path, resolved);
-}
-
 void DestroyProfile(CProfile* profile) {
     if (profile == nullptr)
         return;

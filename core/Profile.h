@@ -80,7 +80,3 @@ private:
 
 // Clears the profile and ends its life in place (for a profile left by an exception).
 void DestroyProfile(CProfile* profile);
-
-// The full path of a file named relative to the executable's folder, as the reader opens
-// it; an absolute path is copied. False when the result does not fit MAX_PATH.
-bool ResolveProfilePath(const char* path, char (&resolved)[MAX_PATH]);

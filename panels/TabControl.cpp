@@ -14,6 +14,7 @@
 #include "core/GdiHolders.h"
 #include "core/Measure.h"
 #include "core/MemPaint.h"
+#include "core/ModulePath.h"
 #include "core/Profile.h"
 #include "core/ThemeRecords.h"
 
@@ -548,7 +549,7 @@ KALVOX_API int kalCustomizeTabControl(HWND tab, const char* path) {
     // Opened by its full path, the file's own folder is the base of its "Image" value.
     char skinPath[MAX_PATH];
     CProfile profile;
-    if (!ResolveProfilePath(path, skinPath) || !profile.Open(skinPath, false))
+    if (path == nullptr || !ResolveExecutableRelativePath(path, skinPath) || !profile.Open(skinPath, false))
         return 0;
     profile.SelectSection("General");
     char* imagePath = profile.GetPath(nullptr, "Image");
