@@ -47,10 +47,6 @@ void RefreshFrame(HWND window) {
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
 }
 
-void FillSolid(HDC dc, const RECT& rect, HBRUSH brush) {
-    FillRect(dc, &rect, brush);
-}
-
 // The font of the caption text: the GUI font's face and size replaced.
 HFONT CreateCaptionFont(int height) {
     LOGFONTW font = {};
@@ -114,11 +110,12 @@ void DrawThickBand(const BORDERXPDATA* data, HDC dc, int width, int height, cons
     RECT inner = {4, h + 4, width - 4, height - 4};
     FrameRect(dc, &inner, border);
     GdiObject<HBRUSH> band(CreateSolidBrush(CaptionGradient(data).to));
-    FillSolid(dc, RECT{1, h + 4, 4, height - 1}, band);
-    FillSolid(dc, RECT{width - 4, h + 4, width - 1, height - 1}, band);
-    FillSolid(dc, RECT{1, height - 4, width - 1, height - 1}, band);
-    if (h == 0)
-        FillSolid(dc, RECT{1, 1, width - 1, 4}, band);
+    const RECT sides[] = {{1, h + 4, 4, height - 1},
+                          {width - 4, h + 4, width - 1, height - 1},
+                          {1, height - 4, width - 1, height - 1},
+                          {1, 1, width - 1, 4}}; // the top only without a caption
+    for (int i = 0; i < (h == 0 ? 4 : 3); ++i)
+        FillRect(dc, &sides[i], band);
 }
 
 LRESULT OnNcCalcSize(const BORDERXPDATA* data, LPARAM lParam) {

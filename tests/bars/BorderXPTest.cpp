@@ -181,6 +181,29 @@ TEST_F(BorderXPTest, NewTextReachesTheWindowAndBringsTheCaption) {
     EXPECT_EQ(1 + h, NonClientInsets(child).top);
 }
 
+TEST_F(BorderXPTest, AnsiWindowKeepsItsAnsiProcedureAndText) {
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, kWidth, kHeight, parent,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_FALSE(IsWindowUnicode(child));
+    LONG_PTR original = GetWindowLongPtrA(child, GWLP_WNDPROC);
+    SetBorderXP(child);
+    EXPECT_EQ(CallWindowProcA, RecordOf(child)->callProcedure);
+    EXPECT_TRUE(SetWindowTextA(child, "Pane"));
+    char text[16] = {};
+    GetWindowTextA(child, text, 16);
+    EXPECT_STREQ("Pane", text);
+    EXPECT_EQ(1 + CaptionHeight(), NonClientInsets(child).top);
+    RECT right = {kWidth / 2, 1, kWidth - 2, CaptionHeight()};
+    DibSurface pixels(kWidth, kHeight);
+    CaptureWindow(child, pixels);
+    EXPECT_EQ(0, CountColour(pixels, right, g_Colors.Window.CaptionText, 16));
+    RECT left = {5, 1, kWidth / 2, CaptionHeight()};
+    EXPECT_GT(CountColour(pixels, left, g_Colors.Window.CaptionText, 16), 10);
+    SendMessageA(child, WM_DESTROY, 0, 0); // what DestroyWindow sends first
+    EXPECT_EQ(original, GetWindowLongPtrA(child, GWLP_WNDPROC));
+    DestroyWindow(child);
+}
+
 TEST_F(BorderXPTest, PaintsBorderCaptionAndTextInThemeColours) {
     HWND child = Child(L"Pane");
     SetBorderXP(child);
