@@ -29,19 +29,10 @@ Gdiplus::Bitmap* DecodeFrame(IStream* stream, const BYTE* data, const std::vecto
     return new Gdiplus::Bitmap(stream, FALSE);
 }
 
-std::string ToAnsi(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string ansi(size > 0 ? size : 1, '\0');
-    if (size <= 0 || WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), size, nullptr, nullptr) <= 0)
-        return std::string();
-    ansi.resize(size - 1);
-    return ansi;
-}
-
 // The file that the theme's "Animations" section names under the key; empty when none.
 std::wstring ThemeAnimationPath(const wchar_t* name) {
-    std::string theme = ToAnsi(g_ThemeFilePath);
-    std::string key = ToAnsi(name);
+    std::string theme = ConvertToAnsi(g_ThemeFilePath);
+    std::string key = ConvertToAnsi(name);
     if (theme.empty() || key.empty())
         return std::wstring();
     CProfile profile;

@@ -22,3 +22,12 @@ void FreeConvertedString(wchar_t** holder) {
     std::free(*holder);
     *holder = nullptr;
 }
+
+std::string ConvertToAnsi(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(size > 0 ? size : 1, '\0');
+    if (size <= 0 || WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), size, nullptr, nullptr) <= 0)
+        return std::string();
+    ansi.resize(size - 1);
+    return ansi;
+}
