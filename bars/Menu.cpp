@@ -87,12 +87,6 @@ void MarkOwnerDrawn(HMENU menu) {
     }
 }
 
-void FillSolid(HDC dc, const RECT* rect, COLORREF colour) {
-    GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-    SelectedObject selected(dc, brush);
-    PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
-}
-
 GRADIENTEX WithoutStops(const GRADIENT& gradient, bool horizontal) {
     return {gradient.from, gradient.to, static_cast<BYTE>(horizontal), kNoColour, 0, kNoColour, 0};
 }
@@ -319,8 +313,8 @@ void CMenu::DrawSeparator(const DRAWITEMSTRUCT* item, RECT* iconArea, RECT* text
     LineTo(item->hDC, item->rcItem.right, y);
 }
 
-// Drawn here because an owner-drawn item gets no arrow of the system's; the text area
-// is then clipped out so that the system's own arrow cannot paint over it.
+// Windows paints its own submenu arrow over an owner-drawn item after WM_DRAWITEM;
+// clipping the text area away keeps it off this one.
 void CMenu::DrawSubmenuArrow(const DRAWITEMSTRUCT* item, bool selected, bool grayed, const RECT* textArea) {
     COLORREF colour =
         grayed ? m_pColors->DisabledText : (selected ? m_pColors->SelectedText : m_pColors->Text);
@@ -372,7 +366,7 @@ BOOL STDMETHODCALLTYPE CMenu::TrackPopupMenuEx(HMENU menu, UINT flags, int x, in
 void CMenu::DrawBackGround(HDC dc, RECT* rect, bool selected, bool grayed) {
     const MENUCOLORS& colors = *m_pColors;
     if (!selected) {
-        FillSolid(dc, rect, colors.BackGround);
+        PatBltSolid(dc, rect, colors.BackGround);
         return;
     }
     if (colors.RoundedBar) {
