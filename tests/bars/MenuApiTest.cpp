@@ -95,6 +95,51 @@ TEST_F(MenuApi, CMenuXPCopiesShareOneMenuObject) {
     DestroyMenu(hmenu);
 }
 
+struct TrackedOwner {
+    int menuMessages = 0; // measure and draw requests of menu items that reached the owner
+    bool closed = false;
+};
+TrackedOwner* g_Tracked = nullptr;
+
+LRESULT CALLBACK TrackedOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_Tracked != nullptr) {
+        if ((message == WM_MEASUREITEM || message == WM_DRAWITEM) &&
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType == ODT_MENU)
+            ++g_Tracked->menuMessages;
+        if ((message == WM_ENTERIDLE && wParam == MSGF_MENU) || message == WM_TIMER) {
+            g_Tracked->closed = true;
+            EndMenu();
+            return 0;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(MenuApi, CMenuXPTracksAPopupAndGivesTheOwnerBack) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = TrackedOwnerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KalvoxMenuApiOwner";
+    RegisterClassW(&wc);
+    HWND owner =
+        CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    SetTimer(owner, 1, 3000, nullptr);
+    TrackedOwner log;
+    g_Tracked = &log;
+    HMENU hmenu = BuildTestMenu();
+    CMenuXP menu;
+    menu.TrackPopupMenu(hmenu, 30, 30, owner, nullptr);
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(0, log.menuMessages);
+    MENUITEMINFOW info = {sizeof(info), MIIM_FTYPE};
+    GetMenuItemInfoW(hmenu, kOpenId, FALSE, &info);
+    EXPECT_TRUE(info.fType & MFT_OWNERDRAW);
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(TrackedOwnerProc), GetWindowLongPtrW(owner, GWLP_WNDPROC));
+    g_Tracked = nullptr;
+    DestroyMenu(hmenu);
+    DestroyWindow(owner);
+}
+
 // A host's menu that paints its own item backgrounds: the wrapper's own slots are there
 // to be replaced, and DrawItem can be too.
 class HostMenu : public CMenuXP {

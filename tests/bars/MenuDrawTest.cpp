@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bars/Menu.h"
+#include "core/Library.h"
 #include "support/MenuTestSupport.h"
 
 #include <commctrl.h>
@@ -473,6 +474,16 @@ TEST_F(MenuPainting, ImageListImageAtItsIndex) {
     owner.answer = {0, kMenuImageList, list, 1, 0};
     Draw(kSaveId, 0);
     EXPECT_EQ(RGB(0, 0, 255), surface.Colour(kIconBox.left + 8, kIconBox.top + 8));
+    // Windows 2000 draws it with the library's own alpha blend.
+    DWORD major = g_OsMajorVersion, minor = g_OsMinorVersion;
+    g_OsMajorVersion = 5;
+    g_OsMinorVersion = 0;
+    surface.Fill(kCanvas);
+    Draw(kSaveId, 0);
+    g_OsMajorVersion = major;
+    g_OsMinorVersion = minor;
+    EXPECT_EQ(RGB(0, 0, 255), surface.Colour(kIconBox.left + 8, kIconBox.top + 8));
+    EXPECT_EQ(RGB(0, 0, 255), surface.Colour(kIconBox.left, kIconBox.top));
     surface.Fill(kCanvas);
     Draw(kSaveId, ODS_GRAYED);
     COLORREF disabled = surface.Colour(kIconBox.left + 8, kIconBox.top + 8);
