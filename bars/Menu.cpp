@@ -56,17 +56,18 @@ void DeleteMenuFonts() {
     g_BoldMenuFont = nullptr;
 }
 
-bool ReadItem(HMENU menu, UINT id, UINT mask, MENUITEMINFOW* info, wchar_t* text) {
+// An item the menu does not hold reads as an empty text item.
+void ReadItem(HMENU menu, UINT id, UINT mask, MENUITEMINFOW* info, wchar_t* text) {
+    text[0] = L'\0'; // an item without a string leaves the buffer as it is
     *info = {};
     info->cbSize = sizeof(*info);
     info->fMask = mask;
     info->dwTypeData = text;
     info->cch = kTextBufferLength;
-    text[0] = L'\0';
-    if (GetMenuItemInfoW(menu, id, FALSE, info))
-        return true;
-    text[0] = L'\0';
-    return false;
+    if (!GetMenuItemInfoW(menu, id, FALSE, info)) {
+        *info = {};
+        text[0] = L'\0';
+    }
 }
 
 void MarkOwnerDrawn(HMENU menu) {
