@@ -58,12 +58,6 @@ void FillSolid(HDC dc, const RECT* rect, COLORREF colour) {
     FillRect(dc, rect, brush);
 }
 
-void PatBltSolid(HDC dc, const RECT* rect, COLORREF colour) {
-    GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-    SelectedObject selected(dc, brush);
-    PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
-}
-
 // Row by row, since the colour changes its slope at the band's end.
 void FillRowsAcrossBand(HDC dc, const GRADIENTEX* g, const RECT* part, const RECT* whole) {
     int height = whole->bottom - whole->top;
@@ -139,6 +133,12 @@ BOOL SafeAlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int 
     SelectedObject selected(copy, bitmap);
     BitBlt(copy, 0, 0, scx, scy, src, sx, sy, SRCCOPY);
     return AlphaBlend(dst, x, y, cx, cy, copy, 0, 0, scx, scy, blend);
+}
+
+void PatBltSolid(HDC dc, const RECT* rect, COLORREF colour) {
+    GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    SelectedObject selected(dc, brush);
+    PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
 }
 
 void DrawGradient(HDC dc, const GRADIENTEX* g, const RECT* rect) {

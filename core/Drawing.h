@@ -22,6 +22,8 @@ enum RoundCorner : DWORD {
 BOOL SafeAlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx, int scy,
                     BLENDFUNCTION blend);
 
+// A solid fill by PatBlt (PATCOPY); the DC's brush is put back afterwards.
+void PatBltSolid(HDC dc, const RECT* rect, COLORREF colour);
 void DrawGradient(HDC dc, const GRADIENTEX* gradient, const RECT* rect);
 // Paints the vertical gradient of whole only where part lies.
 BOOL DrawGradientPart(HDC dc, const GRADIENTEX* gradient, const RECT* part, const RECT* whole);

@@ -1,5 +1,6 @@
 #include "core/Factory.h"
 
+#include "bars/Menu.h"
 #include "core/Skin.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
@@ -10,7 +11,7 @@ namespace {
 
 // Classes that do not exist yet have no creator; their GUIDs give null.
 const FactoryEntry g_FactoryTable[] = {
-    {&Kalvo::IID_ISkin, CreateSkinObject}, {&Kalvo::IID_IMenu, nullptr},
+    {&Kalvo::IID_ISkin, CreateSkinObject}, {&Kalvo::IID_IMenu, CreateMenuObject},
     {&Kalvo::IID_ICommandBar, nullptr},    {&Kalvo::IID_IShortcutBar, nullptr},
     {&Kalvo::IID_IWindowFader, nullptr},
 };

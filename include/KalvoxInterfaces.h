@@ -61,4 +61,30 @@ struct ISkin : public IUnknown {
     virtual bool STDMETHODCALLTYPE LoadFromFile(const wchar_t* path) = 0;
 };
 
+// Draws popup menus in the theme's look: every item owner-drawn, with an icon column,
+// a selection bar, images asked from the owner window ("MenuXP::GetImage"), check and
+// radio marks, accelerator texts, separators and submenu arrows. Hosts depend on the
+// slot order: keep it.
+struct IMenu : public IUnknown {
+    // TrackPopupMenuEx with TPM_RIGHTBUTTON.
+    virtual BOOL STDMETHODCALLTYPE TrackPopupMenu(HMENU menu, int x, int y, HWND owner, HWND anchor) = 0;
+    // Remembers the menu and its owner and makes every item of it and of its submenus
+    // owner-drawn; texts, ids and states stay.
+    virtual void STDMETHODCALLTYPE PrepareMenu(HMENU menu, HWND owner) = 0;
+    // Both leave anything but a menu item (ODT_MENU) untouched.
+    virtual void STDMETHODCALLTYPE DrawItem(const DRAWITEMSTRUCT* item) = 0;
+    virtual void STDMETHODCALLTYPE MeasureItem(MEASUREITEMSTRUCT* item) = 0;
+    // Icons shown: a 16-pixel image column with 4-pixel margins; hidden: a 13-pixel
+    // column for the check marks only.
+    virtual void STDMETHODCALLTYPE ShowIcons(bool show) = 0;
+    virtual HMENU STDMETHODCALLTYPE GetHmenu() = 0;
+    // Shared by every menu object of the process; the library deletes it.
+    virtual HFONT STDMETHODCALLTYPE GetMenuFont() = 0;
+    // While the popup is tracked the owner's measure and draw requests of menu items
+    // come to this object. x and y both -1 open the popup at the anchor's top-left
+    // corner. Returns what the system's TrackPopupMenuEx returns.
+    virtual BOOL STDMETHODCALLTYPE TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner,
+                                                    HWND anchor) = 0;
+};
+
 } // namespace Kalvo
