@@ -118,6 +118,8 @@ protected:
 TEST_F(FaderTest, GreyFadeCoversTheWindowAndEndsInItsGrey) {
     MakeTarget(RGB(255, 0, 0), {700, 300, 820, 380});
     fader->SetDuration(100);
+    // The capture is read from the screen: wait until the window has reached it.
+    ASSERT_TRUE(PumpUntil([] { return ScreenPixel(760, 340) == RGB(255, 0, 0); }));
     ASSERT_TRUE(fader->Fade(target, kGreyMode));
     HWND popup = fader->GetWindow();
     ASSERT_NE(popup, nullptr);
@@ -209,7 +211,7 @@ TEST_F(FaderTest, GreyFramesMoveEachPixelTowardsItsGrey) {
 struct VeilCase {
     UINT duration;
     BYTE alpha;
-    std::vector<BYTE> steps; // every opacity set, from the 0 that Fade sets
+    std::vector<BYTE> steps; // every opacity of an unhurried run, from the 0 that Fade sets
     int top;
 };
 
@@ -249,12 +251,12 @@ TEST_P(VeilTest, OpacityClimbsInStepsToTheVeilAlpha) {
     });
     EXPECT_TRUE(ThreadEnded(worker));
     CloseHandle(worker);
-    // A busy machine may hide a step from the poll, never add or reorder one.
-    size_t next = 0;
-    for (BYTE value : seen) {
-        while (next < c.steps.size() && c.steps[next] != value)
-            ++next;
-        EXPECT_LT(next, c.steps.size()) << "unexpected opacity " << int(value);
+    // The poll may miss a step, and a step that runs late raises the increment, so the
+    // table is what an unhurried run shows: each opacity at least the first step's and
+    // higher than the one before, ending at the veil alpha.
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_GT(seen[i], seen[i - 1]);
+        EXPECT_GE(seen[i], c.steps[1]);
     }
     EXPECT_EQ(seen.back(), c.alpha);
     EXPECT_GE(seen.size(), std::min<size_t>(c.steps.size(), 3));
