@@ -1,4 +1,5 @@
-// The window fader: the same colourful panel twice, the right copy covered by a grey fade.
+// The window fader: the same colourful panel twice, the right one, a child window, covered
+// by a grey fade.
 #include "DemoPage.h"
 
 #include "KalvoxInterfaces.h"
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int kPanelWidth = 240;
 constexpr int kPanelHeight = 150;
+constexpr int kPanelId = 100;
 const COLORREF kBands[] = {RGB(220, 40, 40), RGB(240, 160, 20), RGB(230, 220, 40),
                            RGB(40, 170, 60), RGB(40, 110, 220), RGB(140, 60, 200)};
 
@@ -36,6 +38,21 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+constexpr UINT_PTR kStartTimer = 1;
+
+// The fade starts once the demo has brought the page to the front: a popup made before
+// that would end up behind the page.
+LRESULT StartFade(HWND page) {
+    KillTimer(page, kStartTimer);
+    auto fader = static_cast<Kalvo::IWindowFader*>(kalCreateInstance(Kalvo::IID_IWindowFader));
+    if (fader == nullptr)
+        return 0;
+    SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(fader));
+    fader->SetDuration(50);
+    fader->Fade(GetDlgItem(page, kPanelId), 0);
+    return 0;
+}
+
 LRESULT CALLBACK FaderPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
@@ -51,27 +68,15 @@ LRESULT CALLBACK FaderPageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         EndPaint(window, &paint);
         return 0;
     }
+    case WM_TIMER: return StartFade(window);
     case WM_DESTROY: {
-        // The panel, owned by the page, is gone by now and its fade with it.
+        // The fader's popup, owned by the page, is gone by now and its fade with it.
         auto fader = reinterpret_cast<Kalvo::IWindowFader*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (fader != nullptr)
             fader->Release();
         return 0;
     }
     default: return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
-// Lets the panel reach the screen before the fader captures it.
-void PumpFor(DWORD milliseconds) {
-    DWORD end = GetTickCount() + milliseconds;
-    while (static_cast<LONG>(end - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
     }
 }
 
@@ -94,19 +99,11 @@ HWND CreateFaderPage(const DemoContext& context) {
     if (page == nullptr)
         return nullptr;
     UpdateWindow(page);
-    POINT corner = {kPanelWidth + 20, 10};
-    ClientToScreen(page, &corner);
-    HWND panel =
-        CreateWindowExW(WS_EX_TOOLWINDOW, L"KalvoxDemo.FaderPanel", L"", WS_POPUP | WS_VISIBLE, corner.x,
-                        corner.y, kPanelWidth, kPanelHeight, page, nullptr, context.instance, nullptr);
+    HWND panel = CreateWindowExW(0, L"KalvoxDemo.FaderPanel", L"", WS_CHILD | WS_VISIBLE, kPanelWidth + 20,
+                                 10, kPanelWidth, kPanelHeight, page, reinterpret_cast<HMENU>(kPanelId),
+                                 context.instance, nullptr);
     UpdateWindow(panel);
-    PumpFor(150);
-    auto fader = static_cast<Kalvo::IWindowFader*>(kalCreateInstance(Kalvo::IID_IWindowFader));
-    if (fader != nullptr) {
-        SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(fader));
-        fader->SetDuration(50);
-        fader->Fade(panel, 0);
-    }
+    SetTimer(page, kStartTimer, 50, nullptr);
     return page;
 }
 
