@@ -160,6 +160,7 @@ BOOL CWindowFader::Fade(HWND window, UINT fadeMode) {
         veilBrush = CreateSolidBrush(veilColor);
         SetLayeredWindowAttributes(popup, 0, 0, LWA_ALPHA);
     } else {
+        // The popup has not painted yet (its class has no background), so this shows the target.
         CaptureScreen(bounds);
     }
     if (!StartWorker()) {

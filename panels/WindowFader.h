@@ -60,9 +60,10 @@ public:
     std::atomic<bool> busy{false};
     std::atomic<bool> stopRequest{false};
 
-private:
-    // The target disabled and given to the popup's shape, as the settings ask.
+    // The target disabled and its shape given to the popup, as the settings ask.
     void CoverTarget();
+
+private:
     bool StartWorker();
 };
 

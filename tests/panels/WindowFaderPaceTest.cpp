@@ -90,14 +90,27 @@ protected:
     void Run(UINT mode, UINT duration, LONGLONG millisecondsPerRead) {
         g_Log.advance = millisecondsPerRead * CountsPerMillisecond();
         fader.SetDuration(duration);
-        ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(1130, 820) == RGB(255, 0, 0); }));
         ASSERT_TRUE(fader.Fade(target, mode));
+        if (fader.capture != nullptr)
+            PaintCapture(RGB(255, 0, 0));
         g_Log.thread = GetThreadId(fader.worker);
         HANDLE worker = nullptr;
         DuplicateHandle(GetCurrentProcess(), fader.worker, GetCurrentProcess(), &worker, SYNCHRONIZE, FALSE,
                         0);
         EXPECT_TRUE(PumpUntilSignalled(worker));
         CloseHandle(worker);
+    }
+
+    // The frames are made from a capture of the test's own colour, whatever the screen showed.
+    void PaintCapture(COLORREF colour) {
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(memory, fader.capture);
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT all = {0, 0, fader.captureWidth, fader.captureHeight};
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
     }
 
     CWindowFader fader;

@@ -84,3 +84,23 @@ COLORREF ScreenPixel(int x, int y) {
     ReleaseDC(nullptr, screen);
     return pixel;
 }
+
+bool ScreenShows(const RECT& area, COLORREF colour) {
+    const POINT points[] = {{area.left + 1, area.top + 1},
+                            {area.right - 2, area.top + 1},
+                            {area.left + 1, area.bottom - 2},
+                            {area.right - 2, area.bottom - 2},
+                            {(area.left + area.right) / 2, (area.top + area.bottom) / 2}};
+    for (const POINT& point : points) {
+        if (ScreenPixel(point.x, point.y) != colour)
+            return false;
+    }
+    return true;
+}
+
+COLORREF WindowPixel(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel;
+}

@@ -22,3 +22,9 @@ void PumpPending();
 
 // The screen pixel at (x, y) as a COLORREF.
 COLORREF ScreenPixel(int x, int y);
+
+// True when the screen shows the colour at the corners and the centre of the area.
+bool ScreenShows(const RECT& area, COLORREF colour);
+
+// The pixel at (x, y) of the window's own surface, whether or not it reached the screen.
+COLORREF WindowPixel(HWND window, int x, int y);
