@@ -2,6 +2,7 @@
 
 #include "bars/Menu.h"
 #include "core/Skin.h"
+#include "panels/WindowFader.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
 
@@ -11,9 +12,11 @@ namespace {
 
 // Classes that do not exist yet have no creator; their GUIDs give null.
 const FactoryEntry g_FactoryTable[] = {
-    {&Kalvo::IID_ISkin, CreateSkinObject}, {&Kalvo::IID_IMenu, CreateMenuObject},
-    {&Kalvo::IID_ICommandBar, nullptr},    {&Kalvo::IID_IShortcutBar, nullptr},
-    {&Kalvo::IID_IWindowFader, nullptr},
+    {&Kalvo::IID_ISkin, CreateSkinObject},
+    {&Kalvo::IID_IMenu, CreateMenuObject},
+    {&Kalvo::IID_ICommandBar, nullptr},
+    {&Kalvo::IID_IShortcutBar, nullptr},
+    {&Kalvo::IID_IWindowFader, CreateWindowFaderObject},
 };
 
 } // namespace

@@ -45,6 +45,23 @@ private:
     HDC dc_;
 };
 
+// A device context made by CreateDC, deleted at the end of the scope.
+class CreatedDC {
+public:
+    explicit CreatedDC(HDC dc) : dc_(dc) {}
+    ~CreatedDC() {
+        if (dc_ != nullptr)
+            DeleteDC(dc_);
+    }
+    CreatedDC(const CreatedDC&) = delete;
+    CreatedDC& operator=(const CreatedDC&) = delete;
+
+    operator HDC() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
 // The DC of a window (of the screen for a null window), released at the end of the scope.
 class WindowDC {
 public:

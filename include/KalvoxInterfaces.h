@@ -88,3 +88,20 @@ struct IMenu : public IUnknown {
 };
 
 } // namespace Kalvo
+
+namespace Kalvo {
+
+// Covers a window with a popup of its size and fades the popup on a worker thread: to
+// shades of grey of the window's screen image, or (mode 1) up to a solid colour veil. The
+// window stays disabled until Stop. Hosts depend on the slot order: keep it.
+struct IWindowFader : public IUnknown {
+    virtual BOOL STDMETHODCALLTYPE Fade(HWND target, UINT mode) = 0;
+    virtual void STDMETHODCALLTYPE Stop() = 0;
+    virtual void STDMETHODCALLTYPE SetDuration(UINT milliseconds) = 0;
+    virtual void STDMETHODCALLTYPE SetColor(COLORREF veil, BYTE alpha) = 0;
+    // The popup; NULL when no fade stands.
+    virtual HWND STDMETHODCALLTYPE GetWindow() = 0;
+    virtual void STDMETHODCALLTYPE SetDisableTarget(BOOL disable) = 0;
+};
+
+} // namespace Kalvo

@@ -1,0 +1,103 @@
+// The window fader as a host sees it: the factory object called through its interface
+// slots over a real window of the host.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "KalvoxInterfaces.h"
+#include "KalvoxLibrary.h"
+#include "support/TestWindow.h"
+
+namespace {
+
+constexpr UINT kVeil = 1;
+constexpr UINT kGrey = 0;
+
+int ThreadsOfThisProcess() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
+Kalvo::IWindowFader* NewFader() {
+    return static_cast<Kalvo::IWindowFader*>(kalCreateInstance(Kalvo::IID_IWindowFader));
+}
+
+} // namespace
+
+TEST(WindowFaderApi, FactoryObjectCountsItsReferences) {
+    Kalvo::IWindowFader* fader = NewFader();
+    ASSERT_NE(fader, nullptr);
+    Kalvo::IWindowFader* other = NewFader();
+    EXPECT_NE(other, fader);
+    EXPECT_EQ(other->Release(), 0u);
+
+    EXPECT_EQ(fader->AddRef(), 2u);
+    void* unknown = nullptr;
+    EXPECT_EQ(fader->QueryInterface(IID_IUnknown, &unknown), S_OK);
+    EXPECT_EQ(unknown, fader);
+    void* same = nullptr;
+    EXPECT_EQ(fader->QueryInterface(Kalvo::IID_IWindowFader, &same), S_OK);
+    EXPECT_EQ(same, fader);
+    void* skin = &same;
+    EXPECT_EQ(fader->QueryInterface(Kalvo::IID_ISkin, &skin), E_NOINTERFACE);
+    EXPECT_EQ(skin, nullptr);
+    EXPECT_EQ(fader->Release(), 3u);
+    EXPECT_EQ(fader->Release(), 2u);
+    EXPECT_EQ(fader->Release(), 1u);
+    EXPECT_EQ(fader->GetWindow(), nullptr);
+    EXPECT_EQ(fader->Release(), 0u);
+}
+
+TEST(WindowFaderApi, VeilCoversTheWindowUntilStop) {
+    HWND target = CreateSolidWindow(RGB(255, 255, 255), {300, 600, 420, 680});
+    Kalvo::IWindowFader* fader = NewFader();
+    int threads = ThreadsOfThisProcess();
+    fader->SetColor(RGB(255, 0, 0), 90);
+    fader->SetDuration(0);
+    ASSERT_TRUE(fader->Fade(target, kVeil));
+    HWND popup = fader->GetWindow();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(target));
+    EXPECT_TRUE(PumpUntil([&] {
+        BYTE alpha = 0;
+        GetLayeredWindowAttributes(popup, nullptr, &alpha, nullptr);
+        return alpha == 90;
+    }));
+    fader->Stop();
+    EXPECT_EQ(fader->GetWindow(), nullptr);
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_TRUE(IsWindowEnabled(target));
+    EXPECT_EQ(ThreadsOfThisProcess(), threads);
+    EXPECT_EQ(fader->Release(), 0u);
+    DestroyWindow(target);
+}
+
+TEST(WindowFaderApi, GreyFadeTurnsTheWindowGreyOnScreen) {
+    HWND target = CreateSolidWindow(RGB(0, 0, 255), {300, 750, 420, 830});
+    Kalvo::IWindowFader* fader = NewFader();
+    fader->SetDisableTarget(FALSE);
+    fader->SetDuration(60);
+    // The capture is read from the screen: wait until the window has reached it.
+    ASSERT_TRUE(PumpUntil([] { return ScreenShows({300, 750, 420, 830}, RGB(0, 0, 255)); }));
+    ASSERT_TRUE(fader->Fade(target, kGrey));
+    EXPECT_TRUE(IsWindowEnabled(target));
+    // Blue's grey: (19 x 255) >> 8 = 18, weighted fully: (18 x 255) >> 8 = 17. Wine brings
+    // the popup to the screen late or, now and then, not at all: its own surface is read.
+    HWND popup = fader->GetWindow();
+    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(popup, 60, 40) == RGB(17, 17, 17); }));
+    fader->Stop();
+    EXPECT_TRUE(PumpUntil([] { return ScreenPixel(360, 790) == RGB(0, 0, 255); }));
+    // The last reference stops a fade that still stands.
+    ASSERT_TRUE(fader->Fade(target, kGrey));
+    popup = fader->GetWindow();
+    EXPECT_EQ(fader->Release(), 0u);
+    EXPECT_FALSE(IsWindow(popup));
+    DestroyWindow(target);
+}
