@@ -491,3 +491,29 @@ TEST_F(ImageFixture, LoadCyclesLeakNoHandles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageFixture, NoMirrorKeepsThePictureUnflippedOnARightToLeftDC) {
+    struct Case {
+        DWORD flags;
+        DWORD leftColumn, rightColumn; // device columns 52 and 56
+    } cases[] = {{0, kGreen, kRed}, {IMGFLAG_NOMIRROR, kRed, kGreen}};
+    for (const Case& c : cases) {
+        surface.Fill(kBackground);
+        SetLayout(surface.dc(), LAYOUT_RTL);
+        CSkinImg image(&frame, 1);
+        image.rect = {0, 0, 10, 10};
+        image.source = {25, 5, 10, 10};
+        image.flags = c.flags;
+        image.Draw(surface.dc(), false);
+        EXPECT_EQ(LAYOUT_RTL, GetLayout(surface.dc())) << c.flags;
+        SetLayout(surface.dc(), 0);
+        // Wine places the preserved bitmap one column further left than the mirrored one,
+        // so only columns inside both placements are compared.
+        EXPECT_EQ(c.leftColumn, surface.At(52, 0)) << c.flags;
+        EXPECT_EQ(c.rightColumn, surface.At(56, 0)) << c.flags;
+    }
+}
+
+} // namespace
