@@ -20,10 +20,6 @@ bool Contains(const char* text, const char* word) {
     return text != nullptr && StrStrIA(text, word) != nullptr;
 }
 
-RECT ToRect(const SKINRECT& r) {
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
 // Keeps bitmaps unmirrored on a right-to-left DC for the scope, when asked to.
 class PreservedBitmapOrientation {
 public:

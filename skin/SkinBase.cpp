@@ -152,7 +152,7 @@ void RemoveAnchors(const CSkinBase* anchor1, const CSkinBase* anchor2, SKINRECT*
 }
 
 void DrawDebugOutline(HDC dc, const SKINRECT& rect, int stockBrush) {
-    RECT outline = {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    RECT outline = ToRect(rect);
     DCALPHASAVE* saved = SaveDCAlpha(dc, &outline);
     FrameRect(dc, &outline, static_cast<HBRUSH>(GetStockObject(stockBrush)));
     RestoreDCAlpha(saved);

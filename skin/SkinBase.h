@@ -19,6 +19,10 @@ enum : DWORD {
 
 inline constexpr COLORREF kNoToolTipColor = 0xFF000000;
 
+inline RECT ToRect(const SKINRECT& r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
 class CSkinBase {
 public:
     CSkinBase(ISkinFrame* owner, UINT id);
