@@ -3,9 +3,9 @@
 
 #include "KalvoxLibrary.h"
 
-#include <commctrl.h>
-
 // ---- Toolbar control wrapper ------------------------------------------------------------
+
+#include <commctrl.h>
 
 // A thin owner of one "ToolbarWindow32" window. A toolbar resource (type 241) holds WORDs:
 // version, image width, image height, count, then one command id per button (0 for a

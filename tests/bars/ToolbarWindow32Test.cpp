@@ -10,6 +10,7 @@
 #include "support/MessageLog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -392,27 +393,43 @@ TEST_F(ToolbarTest, LayoutIsSavedAndRestoredUnderTheHostsKey) {
     EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened));
 }
 
-TEST(ToolbarBitmap, Windows2000CopiesTheResourcesOwnPixels) {
-    HBITMAP loaded = LoadToolbarBitmap(Self(), "MAINBAR", MAKEINTRESOURCEA(2));
-    ASSERT_NE(nullptr, loaded);
-    const DWORD major = g_OsMajorVersion, minor = g_OsMinorVersion;
-    g_OsMajorVersion = 5;
-    g_OsMinorVersion = 0;
-    HBITMAP copied = LoadToolbarBitmap(Self(), "MAINBAR", MAKEINTRESOURCEA(2));
-    g_OsMajorVersion = major;
-    g_OsMinorVersion = minor;
-    ASSERT_NE(nullptr, copied);
-    DIBSECTION a = {}, b = {};
-    ASSERT_EQ(static_cast<int>(sizeof(a)), GetObjectA(loaded, sizeof(a), &a));
-    ASSERT_EQ(static_cast<int>(sizeof(b)), GetObjectA(copied, sizeof(b), &b));
-    EXPECT_EQ(24, b.dsBm.bmBitsPixel);
-    EXPECT_EQ(a.dsBm.bmWidth, b.dsBm.bmWidth);
-    EXPECT_EQ(a.dsBm.bmHeight, b.dsBm.bmHeight);
-    const size_t bytes = static_cast<size_t>(a.dsBm.bmWidthBytes) * a.dsBm.bmHeight;
-    EXPECT_EQ(0, memcmp(a.dsBm.bmBits, b.dsBm.bmBits, bytes));
-    DeleteObject(loaded);
-    DeleteObject(copied);
+// Switches the recorded Windows version to 5.0 for a scope.
+class Windows2000 {
+public:
+    Windows2000() : major_(g_OsMajorVersion), minor_(g_OsMinorVersion) {
+        g_OsMajorVersion = 5;
+        g_OsMinorVersion = 0;
+    }
+    ~Windows2000() {
+        g_OsMajorVersion = major_;
+        g_OsMinorVersion = minor_;
+    }
 
+private:
+    DWORD major_, minor_;
+};
+
+TEST(ToolbarBitmap, Windows2000CopiesTheResourcesOwnPixelsAfterItsColourTable) {
+    for (auto [name, depth] : {std::pair{"MAINBAR", 24}, {"STRIP8", 8}, {"STRIP4", 4}}) {
+        HBITMAP loaded = LoadToolbarBitmap(Self(), name, MAKEINTRESOURCEA(2));
+        HBITMAP copied = nullptr;
+        {
+            Windows2000 old;
+            copied = LoadToolbarBitmap(Self(), name, MAKEINTRESOURCEA(2));
+        }
+        ASSERT_NE(nullptr, loaded) << name;
+        ASSERT_NE(nullptr, copied) << name;
+        DIBSECTION a = {}, b = {};
+        ASSERT_EQ(static_cast<int>(sizeof(a)), GetObjectA(loaded, sizeof(a), &a)) << name;
+        ASSERT_EQ(static_cast<int>(sizeof(b)), GetObjectA(copied, sizeof(b), &b)) << name;
+        EXPECT_EQ(depth, b.dsBm.bmBitsPixel) << name;
+        EXPECT_EQ(a.dsBm.bmWidth, b.dsBm.bmWidth) << name;
+        EXPECT_EQ(a.dsBm.bmHeight, b.dsBm.bmHeight) << name;
+        const size_t bytes = static_cast<size_t>(a.dsBm.bmWidthBytes) * a.dsBm.bmHeight;
+        EXPECT_EQ(0, memcmp(a.dsBm.bmBits, b.dsBm.bmBits, bytes)) << name;
+        DeleteObject(loaded);
+        DeleteObject(copied);
+    }
     EXPECT_EQ(nullptr, LoadToolbarBitmap(Self(), "TRUNCATED", "TBBITS"));
     EXPECT_EQ(nullptr, LoadToolbarBitmap(Self(), "MISSING", "TBBITS"));
 }
