@@ -30,7 +30,7 @@ public:
 
     // Buttons from the toolbar resource and images from the bitmap resource of that name.
     BOOL LoadToolBar(HINSTANCE instance, LPCSTR name, DWORD reserved = 0);
-    // A horizontal strip of count images; a 24-bit strip takes light grey as transparent.
+    // A horizontal strip of count images; below 32 bits light grey is transparent.
     BOOL LoadImageList(HINSTANCE instance, LPCSTR bitmapName, UINT count, DWORD reserved = 0);
     // Button texts from the string table: the part after the last newline of each
     // plain button's string, or no text.
