@@ -1,5 +1,7 @@
 #include "core/Measure.h"
 
+#include "KalvoxBars.h"
+
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 
@@ -70,6 +72,10 @@ SIZE GetToolbarMaxSize(HWND toolbar, bool compute) {
         break;
     }
     return size;
+}
+
+SIZE GetToolbarMaxSize(const CToolbarWindow32* toolbar, bool compute) {
+    return GetToolbarMaxSize(toolbar != nullptr ? static_cast<HWND>(*toolbar) : nullptr, compute);
 }
 
 int DialogUnitsToPixels(HWND wnd, SIZE* inOut) {

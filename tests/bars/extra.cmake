@@ -6,3 +6,4 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/GroupXPResources.rc.in ${CMAKE_CURRENT_
 if(TARGET GroupXPTest)
   target_sources(GroupXPTest PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/GroupXPResources.rc)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/toolbar.cmake)
