@@ -17,7 +17,8 @@ struct DirectUIBackground {
     SKINRECT source;
 };
 
-class DirectUI : public CDirectUIScroll {
+// Final: it is deleted through its own type and has no virtual destructor of its own.
+class DirectUI final : public CDirectUIScroll {
 public:
     DirectUI();
     ~DirectUI();
