@@ -101,3 +101,8 @@ private:
 // A 32-bit DIB section of width x height pixels, bottom-up unless topDown is set; bits
 // receives its pixel memory (null when it cannot be made).
 HBITMAP CreateDib32(HDC dc, int width, int height, void** bits, bool topDown = false);
+
+// A new 32-bit bottom-up DIB section holding the first width x height pixels of the
+// bitmap, as GetDIBits converts them on the DC (the screen when dc is null); bits
+// receives its pixel memory. Null when the section cannot be made.
+HBITMAP CopyToDib32(HDC dc, HBITMAP source, int width, int height, void** bits);

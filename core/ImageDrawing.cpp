@@ -61,24 +61,6 @@ bool IsDib32(HBITMAP bitmap, DIBSECTION* dib) {
            dib->dsBm.bmBits != nullptr;
 }
 
-// The colour bitmap copied into a 32-bit bottom-up DIB section.
-HBITMAP CopyToDib32(HBITMAP colour, int width, int height) {
-    void* bits = nullptr;
-    HBITMAP copy = CreateDib32(nullptr, width, height, &bits);
-    if (copy == nullptr)
-        return nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    WindowDC screen(nullptr);
-    GetDIBits(screen, colour, 0, height, bits, &info, DIB_RGB_COLORS);
-    return copy;
-}
-
 void GrayOut(const DIBSECTION& dib, HBITMAP mask) {
     int width = dib.dsBm.bmWidth;
     int height = dib.dsBm.bmHeight < 0 ? -dib.dsBm.bmHeight : dib.dsBm.bmHeight;
@@ -177,7 +159,7 @@ HICON CreateDisabledIcon(HICON icon) {
     BITMAP bm;
     if (info.hbmColor == nullptr || GetObjectW(info.hbmColor, sizeof(bm), &bm) == 0)
         return nullptr;
-    GdiObject<HBITMAP> grey(CopyToDib32(info.hbmColor, bm.bmWidth, bm.bmHeight));
+    GdiObject<HBITMAP> grey(CopyToDib32(nullptr, info.hbmColor, bm.bmWidth, bm.bmHeight, nullptr));
     DIBSECTION dib;
     if (grey == nullptr || !IsDib32(grey, &dib))
         return nullptr;

@@ -296,17 +296,9 @@ void CWindowFader::RunGreyFade() {
 
 HBITMAP CWindowFader::MakeGreyFrame(HDC dc, UINT i, UINT n) const {
     void* bits = nullptr;
-    HBITMAP dib = CreateDib32(dc, captureWidth, captureHeight, &bits);
+    HBITMAP dib = CopyToDib32(dc, capture, captureWidth, captureHeight, &bits);
     if (dib == nullptr)
         return nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = captureWidth;
-    info.bmiHeader.biHeight = captureHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    GetDIBits(dc, capture, 0, captureHeight, bits, &info, DIB_RGB_COLORS);
     UINT weight = MulDiv(255, static_cast<int>(i + 1), static_cast<int>(n));
     BYTE* pixel = static_cast<BYTE*>(bits);
     BYTE* end = pixel + static_cast<size_t>(captureWidth) * captureHeight * 4;
