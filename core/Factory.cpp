@@ -1,6 +1,7 @@
 #include "core/Factory.h"
 
 #include "core/Skin.h"
+#include "panels/ShortcutBar.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
 
@@ -11,7 +12,7 @@ namespace {
 // Classes that do not exist yet have no creator; their GUIDs give null.
 const FactoryEntry g_FactoryTable[] = {
     {&Kalvo::IID_ISkin, CreateSkinObject}, {&Kalvo::IID_IMenu, nullptr},
-    {&Kalvo::IID_ICommandBar, nullptr},    {&Kalvo::IID_IShortcutBar, nullptr},
+    {&Kalvo::IID_ICommandBar, nullptr},    {&Kalvo::IID_IShortcutBar, CreateShortcutBarObject},
     {&Kalvo::IID_IWindowFader, nullptr},
 };
 
@@ -24,6 +25,8 @@ KALVOX_API void* kalCreateInstance(const GUID& iid) {
         if (entry.create == nullptr)
             return nullptr;
         IUnknown* object = entry.create();
+        if (object == nullptr)
+            return nullptr;
         void* result = nullptr;
         if (object->QueryInterface(iid, &result) != S_OK) {
             object->AddRef(); // a count of 0 cannot be released: take one to give it back
