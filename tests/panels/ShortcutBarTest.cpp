@@ -376,7 +376,7 @@ TEST_F(ShortcutBarTest, BackgroundShowsBitmapCopiesAndTheThemeGradient) {
         COLORREF colour;
     } cases[] = {
         {0, 0, kArea},
-        {239, 19, kArea},
+        {kWidth - 1, 19, kArea},
         {kWidth - 1, 10, kArea}, // top copy, 240 x 20
         {5, 50, RGB(0, 255, 0)}, // the pager's area is left alone
         {5, 120, background},
@@ -469,7 +469,8 @@ TEST_F(ShortcutBarTest, SkinnedItemsPaintSlicesAndIconCells) {
     } cases[] = {{0, 0}, {1, 1}, {2, 2}};
     for (const Case& c : cases) {
         int top = ItemRect(c.item).top;
-        EXPECT_EQ(SliceColour(c.look, 0), surface->Colour(1, top + 1)) << c.item;
+        // Wine starts an owner-drawn report row 2 pixels in; Windows at 0.
+        EXPECT_EQ(SliceColour(c.look, 0), surface->Colour(3, top + 1)) << c.item;
         EXPECT_EQ(SliceColour(c.look, 1), surface->Colour(kWidth / 2, top + 1)) << c.item;
         EXPECT_EQ(SliceColour(c.look, 2), surface->Colour(kWidth - 1, top + 1)) << c.item;
         EXPECT_EQ(kSkinBackground, surface->Colour(kWidth / 2, top + kSliceHeight - 2)) << c.item;
@@ -507,7 +508,9 @@ TEST_F(ShortcutBarTest, SkinnedIdealWidthAndTextBelow) {
     // Below: the icon cell centred across the item at the icon offset.
     auto surface = PrintItems();
     EXPECT_EQ(IconColour(0, 1), surface->Colour(kWidth / 2, 5 + kCell / 2));
-    EXPECT_EQ(IconColour(0, 1), surface->Colour((kWidth - kCell) / 2, 5));
+    EXPECT_EQ(IconColour(0, 1), surface->Colour(kWidth / 2 - kCell / 2 + 3, 5));
+    EXPECT_EQ(IconColour(0, 1), surface->Colour(kWidth / 2 + kCell / 2 - 3, 5 + kCell - 1));
+    EXPECT_EQ(SliceColour(0, 1), surface->Colour(kWidth / 2, 5 + kCell + 1));
 }
 
 TEST_F(ShortcutBarTest, TextOnBottomOfAnEarlySkinYieldsToTheArgument) {
