@@ -526,6 +526,8 @@ TEST_F(ShortcutBarTest, ThemeSkinLoadsAtCreationAndStays) {
     ASSERT_TRUE(Create(false));
     EXPECT_TRUE(bar->IsSkinned());
     EXPECT_TRUE(bar->textBelow); // the theme's skin replaces the argument
+    AddItems({L"One"});
+    EXPECT_EQ(kSliceHeight + kGap, ItemRect(0).bottom - ItemRect(0).top);
     ShortcutBarSkin* first = bar->skin;
     std::string other = WriteSkin("other.skn", "[General]\nImage = deck.png\nButton Gap = 30\n");
     EXPECT_TRUE(bar->LoadSkin(Wide(other).c_str()));
