@@ -20,10 +20,6 @@ constexpr int kLargeTitleHeight = 24;
 constexpr int kLargeTitleLeft = 43;
 constexpr UINT kTitleFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
 
-GRADIENTEX PlainGradient(const GRADIENT& colours, bool horizontal) {
-    return GRADIENTEX{colours.from, colours.to, static_cast<BYTE>(horizontal ? 1 : 0), kNone, 0, kNone, 0};
-}
-
 // On Windows 2000 the text of an ANSI window is read in its own character set.
 void ReadTitle(HWND window, wchar_t (&text)[kTextLength]) {
     text[0] = 0;

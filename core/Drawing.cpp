@@ -165,6 +165,11 @@ void DrawGradient(HDC dc, const GRADIENTEX* g, const RECT* rect) {
                  g->horizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
 }
 
+GRADIENTEX PlainGradient(const GRADIENT& colours, bool horizontal) {
+    return GRADIENTEX{colours.from, colours.to, static_cast<BYTE>(horizontal ? 1 : 0), 0xFFFFFFFF, 0,
+                      0xFFFFFFFF,   0};
+}
+
 BOOL DrawGradientPart(HDC dc, const GRADIENTEX* g, const RECT* part, const RECT* whole) {
     if (g == nullptr || part == nullptr || whole == nullptr)
         return TRUE;

@@ -25,6 +25,8 @@ BOOL SafeAlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int 
 // A solid fill by PatBlt (PATCOPY); the DC's brush is put back afterwards.
 void PatBltSolid(HDC dc, const RECT* rect, COLORREF colour);
 void DrawGradient(HDC dc, const GRADIENTEX* gradient, const RECT* rect);
+// Two colours as a gradient without bands.
+GRADIENTEX PlainGradient(const GRADIENT& colours, bool horizontal);
 // Paints the vertical gradient of whole only where part lies.
 BOOL DrawGradientPart(HDC dc, const GRADIENTEX* gradient, const RECT* part, const RECT* whole);
 

@@ -2,6 +2,7 @@
 
 #include "bars/Menu.h"
 #include "core/Skin.h"
+#include "panels/ShortcutBar.h"
 #include "panels/WindowFader.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
@@ -15,7 +16,7 @@ const FactoryEntry g_FactoryTable[] = {
     {&Kalvo::IID_ISkin, CreateSkinObject},
     {&Kalvo::IID_IMenu, CreateMenuObject},
     {&Kalvo::IID_ICommandBar, nullptr},
-    {&Kalvo::IID_IShortcutBar, nullptr},
+    {&Kalvo::IID_IShortcutBar, CreateShortcutBarObject},
     {&Kalvo::IID_IWindowFader, CreateWindowFaderObject},
 };
 
@@ -28,6 +29,8 @@ KALVOX_API void* kalCreateInstance(const GUID& iid) {
         if (entry.create == nullptr)
             return nullptr;
         IUnknown* object = entry.create();
+        if (object == nullptr)
+            return nullptr;
         void* result = nullptr;
         if (object->QueryInterface(iid, &result) != S_OK) {
             object->AddRef(); // a count of 0 cannot be released: take one to give it back

@@ -61,6 +61,32 @@ struct ISkin : public IUnknown {
     virtual bool STDMETHODCALLTYPE LoadFromFile(const wchar_t* path) = 0;
 };
 
+// The vertical bar of large item buttons. Create makes the window; the parent learns of
+// clicks (NM_CLICK passed on from the list view) and of selection (LVN_ITEMCHANGED sent by
+// the bar window) through WM_NOTIFY. Hosts depend on the slot order: keep it.
+struct IShortcutBar : public IUnknown {
+    // The bar keeps copies of the bitmap areas (null or empty: the whole bitmap); the host
+    // keeps its bitmaps. The host sizes the bar afterwards.
+    virtual bool STDMETHODCALLTYPE Create(HWND parent, UINT id, bool textBelow, HBITMAP top,
+                                          const RECT* topArea, HBITMAP bottom, const RECT* bottomArea) = 0;
+    virtual HWND STDMETHODCALLTYPE GetWindow() = 0;
+    // The first skin stays: load the host's skin before Create, which otherwise loads the
+    // theme's shortcut-bar skin.
+    virtual bool STDMETHODCALLTYPE LoadSkin(const wchar_t* path) = 0;
+    virtual bool STDMETHODCALLTYPE IsSkinned() = 0;
+    virtual int STDMETHODCALLTYPE AddItem(int image, const wchar_t* text) = 0;
+    // The bar's image list takes a copy of the icon; the host keeps its own.
+    virtual int STDMETHODCALLTYPE AddIconItem(HICON icon, const wchar_t* text) = 0;
+    virtual int STDMETHODCALLTYPE AddResourceIconItem(HINSTANCE module, UINT iconId, const wchar_t* text) = 0;
+    virtual int STDMETHODCALLTYPE InsertIconItem(int index, HICON icon, const wchar_t* text) = 0;
+    virtual int STDMETHODCALLTYPE InsertResourceIconItem(int index, HINSTANCE module, UINT iconId,
+                                                         const wchar_t* text) = 0;
+    virtual BOOL STDMETHODCALLTYPE SelectItem(int index, bool select) = 0;
+    virtual int STDMETHODCALLTYPE GetIdealWidth() = 0;
+    virtual int STDMETHODCALLTYPE GetIdealHeight() = 0;
+    virtual bool STDMETHODCALLTYPE GetItemText(int index, wchar_t* buffer, int size) = 0;
+};
+
 // Draws popup menus in the theme's look: every item owner-drawn, with an icon column,
 // a selection bar, images asked from the owner window ("MenuXP::GetImage"), check and
 // radio marks, accelerator texts, separators and submenu arrows. Hosts depend on the

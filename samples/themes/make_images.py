@@ -112,6 +112,33 @@ def write_theme(folder, palette):
         return color + (255,)
     write_png(os.path.join(folder, "tabs.png"), 96, 80, tabs)
 
+    # shortcut bar: four looks of 56 rows each (normal, hot, selected, hot selected),
+    # slices Left 8, Middle 16, Right 8 wide; right of them each look's strip of four
+    # 32x32 icons (circle, square, diamond, triangle)
+    def deck_icon(shape, fx, fy):
+        dx, dy = fx - 15.5, fy - 15.5
+        if shape == 0:
+            return dx * dx + dy * dy <= 121
+        if shape == 1:
+            return abs(dx) <= 10 and abs(dy) <= 10
+        if shape == 2:
+            return abs(dx) + abs(dy) <= 13
+        return 5 <= fy <= 26 and abs(dx) <= (fy - 5) / 2
+
+    def deck(x, y):
+        look, fy = divmod(y, 56)
+        if x < 32:
+            top, bottom = b["deck"][look]
+            if (x in (0, 31)) or fy in (0, 55):
+                return b["border"] + (255,)
+            return mix(top, bottom, fy / 55) + (255,)
+        cell, fx = divmod(x - 32, 32)
+        if fy >= 32 or not deck_icon(cell, fx, fy):
+            return (0, 0, 0, 0)
+        color = b["icon"][cell]
+        return (mix(color, (160, 160, 160), 0.4) if look == 0 else color) + (255,)
+    write_png(os.path.join(folder, "deckbar.png"), 160, 224, deck)
+
 
 here = os.path.dirname(os.path.abspath(__file__))
 write_theme(os.path.join(here, "Kalvo"), {
@@ -128,6 +155,8 @@ write_theme(os.path.join(here, "Kalvo"), {
     "tabs": [((236, 240, 250), (210, 220, 240)), ((255, 244, 204), (255, 213, 154)),
              ((255, 255, 255), (250, 250, 250)), ((255, 255, 255), (255, 236, 200))],
     "strip": ((221, 236, 254), (196, 218, 250)),
+    "deck": [((200, 223, 251), (127, 166, 224)), ((255, 244, 204), (255, 213, 154)),
+             ((255, 223, 154), (255, 168, 80)), ((254, 142, 75), (254, 204, 136))],
 })
 write_theme(os.path.join(here, "Ember"), {
     "border": (90, 30, 10),
@@ -143,4 +172,6 @@ write_theme(os.path.join(here, "Ember"), {
     "tabs": [((110, 75, 55), (80, 55, 42)), ((255, 200, 140), (240, 150, 70)),
              ((255, 238, 220), (252, 232, 212)), ((255, 238, 220), (255, 210, 160))],
     "strip": ((90, 60, 45), (60, 40, 30)),
+    "deck": [((110, 70, 50), (60, 40, 30)), ((255, 200, 144), (255, 170, 60)),
+             ((255, 170, 60), (200, 80, 30)), ((255, 120, 40), (200, 80, 30))],
 })

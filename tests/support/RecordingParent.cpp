@@ -24,6 +24,17 @@ bool IsChildTraffic(UINT message) {
     }
 }
 
+NMLISTVIEW CopyNotice(const NMHDR* header) {
+    NMLISTVIEW notice = {};
+    wchar_t sender[32] = {};
+    GetClassNameW(header->hwndFrom, sender, 32);
+    if (header->code == static_cast<UINT>(LVN_ITEMCHANGED) || lstrcmpW(sender, WC_LISTVIEWW) == 0)
+        notice = *reinterpret_cast<const NMLISTVIEW*>(header);
+    else
+        notice.hdr = *header;
+    return notice;
+}
+
 } // namespace
 
 UINT RecordingParent::DrawBackgroundMessage() {
@@ -64,6 +75,8 @@ LRESULT CALLBACK RecordingParent::Procedure(HWND window, UINT message, WPARAM wP
         if (message == DrawBackgroundMessage() && lParam != 0)
             entry.area = *reinterpret_cast<const RECT*>(lParam);
         self->received.push_back(entry);
+        if (message == WM_NOTIFY && lParam != 0)
+            self->notices.push_back(CopyNotice(reinterpret_cast<const NMHDR*>(lParam)));
     }
     HDC dc = reinterpret_cast<HDC>(wParam);
     if (message == DrawBackgroundMessage()) {

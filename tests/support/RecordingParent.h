@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // What children sent: WM_GETFONT, WM_PARENTNOTIFY, WM_COMMAND, WM_NOTIFY,
     // WM_ERASEBKGND, WM_CTLCOLOR... and "Kalvo::DrawBkgnd".
     std::vector<Received> received;
+    // Every WM_NOTIFY: its header, and the whole record for LVN_ITEMCHANGED and for what a
+    // list view sends (other fields zero).
+    std::vector<NMLISTVIEW> notices;
 
     static UINT DrawBackgroundMessage();
 

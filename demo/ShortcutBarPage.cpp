@@ -1,0 +1,115 @@
+// The shortcut-bar page: a navigation pane on the left in the theme's shortcut-bar skin,
+// with a banner bitmap above its items and one item selected; the page names the
+// selection the bar reported.
+#include "DemoPage.h"
+
+#include <commctrl.h>
+
+#include "KalvoxInterfaces.h"
+#include "KalvoxLibrary.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kBarId = 300;
+constexpr int kBarWidth = 120;
+
+Kalvo::IShortcutBar* g_Bar = nullptr;
+std::wstring g_Selection = L"Nothing selected";
+
+// A banner of two colour bands, made by the page: the bar keeps its own copy.
+HBITMAP MakeBanner(int width, int height) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    TRIVERTEX ends[2] = {{0, 0, 0x2000, 0x4000, 0x9000, 0}, {width, height, 0x6000, 0x9000, 0xE000, 0}};
+    GRADIENT_RECT rect = {0, 1};
+    GradientFill(dc, ends, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+    RECT text = {0, 0, width, height};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextW(dc, L"Shortcuts", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+void OnBarNotify(HWND page, const NMHDR* header) {
+    if (header->code != static_cast<UINT>(LVN_ITEMCHANGED))
+        return;
+    wchar_t text[64] = {};
+    g_Bar->GetItemText(reinterpret_cast<const NMLISTVIEW*>(header)->iItem, text, 64);
+    g_Selection = std::wstring(L"Selected: ") + text;
+    InvalidateRect(page, nullptr, TRUE);
+}
+
+void PaintPage(HWND page) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(page, &paint);
+    RECT client;
+    GetClientRect(page, &client);
+    client.left = kBarWidth;
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextW(dc, g_Selection.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    EndPaint(page, &paint);
+}
+
+LRESULT CALLBACK ShortcutBarPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NOTIFY:
+        if (wParam == kBarId)
+            OnBarNotify(window, reinterpret_cast<const NMHDR*>(lParam));
+        return 0;
+    case WM_SIZE:
+        if (g_Bar != nullptr)
+            MoveWindow(g_Bar->GetWindow(), 0, 0, kBarWidth, HIWORD(lParam), TRUE);
+        return 0;
+    case WM_PAINT: PaintPage(window); return 0;
+    case WM_NCDESTROY:
+        // The bar window is gone now: the object may go too.
+        if (g_Bar != nullptr)
+            g_Bar->Release();
+        g_Bar = nullptr;
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateShortcutBarPage(const DemoContext& context) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ShortcutBarPageProc;
+    wc.hInstance = context.instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"KalvoxDemo.ShortcutBar";
+    RegisterClassW(&wc);
+    HWND page =
+        CreateWindowW(wc.lpszClassName, L"Kalvox64 - shortcut bar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40,
+                      40, 420, 400, nullptr, nullptr, context.instance, nullptr);
+    if (page == nullptr)
+        return nullptr;
+    g_Bar = static_cast<Kalvo::IShortcutBar*>(kalCreateInstance(Kalvo::IID_IShortcutBar));
+    if (g_Bar == nullptr)
+        return page;
+    HBITMAP banner = MakeBanner(kBarWidth, 28);
+    g_Bar->Create(page, kBarId, true, banner, nullptr, nullptr, nullptr);
+    DeleteObject(banner);
+    const wchar_t* items[] = {L"Mail", L"Calendar", L"Contacts", L"Tasks"};
+    for (int i = 0; i < 4; ++i)
+        g_Bar->AddItem(i, items[i]);
+    RECT client;
+    GetClientRect(page, &client);
+    MoveWindow(g_Bar->GetWindow(), 0, 0, kBarWidth, client.bottom, TRUE);
+    g_Bar->SelectItem(1, true);
+    ShowWindow(page, SW_SHOW);
+    return page;
+}
+
+DemoPageRegistrar g_ShortcutBarPage("43-shortcutbar", CreateShortcutBarPage);
+
+} // namespace
