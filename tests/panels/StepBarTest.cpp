@@ -322,7 +322,8 @@ TEST_F(StepBarTest, AClickGoesToTheWindowUnderTheBar) {
     POINT inside = {20, 5};
     EXPECT_EQ(bar, ChildWindowFromPoint(host, inside));
     ClientToScreen(host, &inside);
-    EXPECT_EQ(host, WindowFromPoint(inside));
+    // Asked directly: parallel tests' windows may cover this one on the shared screen.
+    EXPECT_EQ(HTTRANSPARENT, SendMessageW(bar, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)));
 }
 
 // ---- what the parent receives
