@@ -31,6 +31,10 @@ public:
     // The content rectangles of the first count groups, stacked below top (the slide offset
     // when painting, 0 for the layout pass).
     void GetGroupRects(int top, RECT* rects, int count);
+    // Paints the whole bar through an off-screen buffer.
+    void Paint(HDC dc);
+    // Records the header and item rectangles without visible output.
+    void Layout();
 
     DirectUIScheme scheme;
     CDirectUIItem* hotItem;
