@@ -35,6 +35,9 @@ public:
     void Paint(HDC dc);
     // Records the header and item rectangles without visible output.
     void Layout();
+    // Slides the items of the group just expanded out of its header; lastGroupTop is the
+    // last group's header top as it was recorded before the group was toggled.
+    void SlideOpen(int groupIndex, int lastGroupTop);
 
     DirectUIScheme scheme;
     CDirectUIItem* hotItem;

@@ -471,3 +471,50 @@ void DirectUI::Layout() {
         groups[i]->Draw(memory, &g);
     }
 }
+
+namespace {
+
+LONGLONG Counter() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+} // namespace
+
+void DirectUI::SlideOpen(int groupIndex, int lastGroupTop) {
+    CDirectUIGroup* group = groups.GetAt(groupIndex);
+    if (group == nullptr)
+        return;
+    RECT client = {};
+    GetClientRect(window, &client);
+    RECT s = {client.left + horizontalMargin, group->headerRect.bottom - scrollPos,
+              client.right - horizontalMargin, 0};
+    CDirectUIGroup* last = groups[groups.GetCount() - 1];
+    s.bottom = last == group ? s.top + 3 : lastGroupTop + last->GetHeight() - scrollPos;
+    const SKINRECT& pictograms = scheme.imageRects[DirectUIScheme::Pictograms];
+    const int kStepPixels = 3, kPaceMs = 9;
+    slideOffset = kStepPixels - (group->GetHeight() - group->GetHeaderHeight());
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    LONGLONG start = Counter();
+    LONGLONG delay = 0;
+    while (slideOffset < 0) {
+        if (pictograms.width > 0 && s.bottom > client.bottom - pictograms.height)
+            s.bottom = client.bottom;
+        ScrollWindowEx(window, 0, kStepPixels, &s, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        UpdateWindow(window);
+        if (delay == 0) {
+            LONGLONG elapsed = (Counter() - start) * 1000 / frequency.QuadPart;
+            delay = kPaceMs - elapsed < 1 ? -1 : kPaceMs - elapsed;
+        }
+        if (delay > 0) {
+            start = Counter();
+            while ((Counter() - start) * 1000 / frequency.QuadPart < delay) {
+            }
+        }
+        slideOffset += kStepPixels;
+        s.bottom += kStepPixels;
+    }
+    slideOffset = 0;
+}

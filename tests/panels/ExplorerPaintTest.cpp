@@ -8,6 +8,7 @@
 #include "support/DibSurface.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -321,6 +322,62 @@ TEST_F(BarFixture, PaintFillsTheBackgroundAndPlacesTheGroupsBelowTheMargin) {
     EXPECT_EQ(dib.Colour(100, 5), background);
     EXPECT_EQ(dib.Colour(100, 12), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(dib.Colour(195, 150), background);
+}
+
+} // namespace
+
+namespace {
+
+DirectUI* g_SlidingBar = nullptr;
+std::vector<int> g_SlideOffsets;
+
+LRESULT CALLBACK SlidingBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && g_SlidingBar != nullptr) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        g_SlideOffsets.push_back(g_SlidingBar->slideOffset);
+        g_SlidingBar->Paint(dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The offsets that the paints during the slide saw, for a group with items of the height.
+std::vector<int> SlideOffsets(int items) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = SlidingBarProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ExplorerPaintTestSlide";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(WS_EX_NOACTIVATE, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 200,
+                                  300, nullptr, nullptr, wc.hInstance, nullptr);
+    DirectUI bar;
+    bar.window = window;
+    bar.scheme.window = window;
+    auto* group = new CDirectUIGroup(&bar.scheme, L"G", 1);
+    for (int i = 0; i < items; ++i)
+        group->InsertItem(-1, new CDirectUIItem(&bar.scheme, L"x", 10 + i, -1));
+    bar.groups.InsertAt(-1, group);
+    bar.Layout();
+    UpdateWindow(window);
+    g_SlidingBar = &bar;
+    g_SlideOffsets.clear();
+    bar.SlideOpen(0, group->headerRect.top);
+    EXPECT_EQ(bar.slideOffset, 0);
+    g_SlidingBar = nullptr;
+    DestroyWindow(window);
+    return g_SlideOffsets;
+}
+
+TEST(ExplorerSlideTest, ItemsSlideOutOfTheHeaderThreePixelsAStep) {
+    EXPECT_TRUE(SlideOffsets(0).empty());
+    std::vector<int> offsets = SlideOffsets(1);
+    int itemsHeight = MulDiv(GetSystemMetrics(SM_CYMENU), 9, 8);
+    std::vector<int> expected;
+    for (int offset = 3 - itemsHeight; offset < 0; offset += 3)
+        expected.push_back(offset);
+    EXPECT_EQ(offsets, expected);
 }
 
 } // namespace
