@@ -59,13 +59,13 @@ bool HasColour(DibSurface& dib, const RECT& r, COLORREF colour) {
 }
 
 // A 32-bit opaque image in three vertical bands: red [0,10), green [10,20), blue [20,30),
-// each 40 rows high, handed to the skin's cache.
+// each 60 rows high, handed to the skin's cache.
 void LoadBands(Kalvo::CSkin& skin) {
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDib32(nullptr, 30, 40, &bits, true);
+    HBITMAP bitmap = CreateDib32(nullptr, 30, 60, &bits, true);
     ASSERT_NE(bitmap, nullptr);
     auto* pixels = static_cast<DWORD*>(bits);
-    for (int y = 0; y < 40; ++y)
+    for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 30; ++x)
             pixels[y * 30 + x] = x < 10 ? 0xFFFF0000 : x < 20 ? 0xFF00FF00 : 0xFF0000FF;
     ASSERT_TRUE(skin.AttachBitmap(bitmap));
@@ -310,6 +310,68 @@ TEST_F(BarFixture, PaintingInEveryLookLeaksNoGdiObject) {
     for (int i = 0; i < 20; ++i)
         cycle();
     EXPECT_GE(CountFreeGdiHandles(), before - 2);
+}
+
+TEST_F(BarFixture, PictogramSitsAtTheBottomOrBelowTheLastGroup) {
+    bar->scheme.look = DirectUIScheme::ImageDefinition;
+    LoadBands(bar->scheme.definitionImage);
+    bar->scheme.imageRects[DirectUIScheme::Pictograms] = {0, 0, 10, 48};
+    struct Case {
+        int groupsEnd;
+        int top;
+    } cases[] = {{200, 252}, {280, 290}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groupsEnd);
+        // Pieces of width 0 give the header its height and draw nothing.
+        bar->scheme.looks[DirectUIScheme::CollapsedGroup].left = {0, 0, 0, c.groupsEnd - 10};
+        bar->scheme.looks[DirectUIScheme::ExpandedGroup].left = {0, 0, 0, c.groupsEnd - 10};
+        CDirectUIGroup* group = AddGroup(0);
+        auto* item = new CDirectUIItem(&bar->scheme, L"", 5, 1);
+        bar->selectedItem = item;
+        DibSurface dib(200, 300);
+        dib.Fill(kPaper);
+        bar->Paint(dib.dc());
+        EXPECT_EQ(group->headerRect.bottom, c.groupsEnd);
+        EXPECT_EQ(dib.Colour(100, c.top), RGB(0, 255, 0)); // cell 1 of the strip
+        EXPECT_NE(dib.Colour(100, c.top - 1), RGB(0, 255, 0));
+        bar->selectedItem = nullptr;
+        delete item;
+        delete bar->groups.RemoveAt(0);
+    }
+}
+
+TEST_F(BarFixture, BackgroundImageIsPlacedByItsOffsetsAndTiled) {
+    bar->scheme.look = DirectUIScheme::ImageDefinition;
+    LoadBands(bar->background.image);
+    struct Case {
+        DWORD flags;
+        int x, y;
+        POINT inside[2];
+        POINT outside;
+    } cases[] = {
+        // AbsOffset (-10, 5): the red band shows its last column at x 0 from row 5 on.
+        {0x102, -10, 5, {{0, 5}, {19, 44}}, {0, 4}},
+        // Percent offsets of the free space: (200 - 30) / 2 = 85, (300 - 60) * 0 / 100 = 0.
+        {0x002, 50, 0, {{85, 0}, {114, 59}}, {84, 0}},
+        // Tiled from (0, 0): copies reach the far corner.
+        {0x012, 0, 0, {{0, 0}, {199, 299}}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        bar->background.flags = c.flags;
+        bar->background.xOffset = c.x;
+        bar->background.yOffset = c.y;
+        DibSurface dib(200, 300);
+        bar->Paint(dib.dc());
+        auto isBand = [&](POINT p) {
+            COLORREF colour = dib.Colour(p.x, p.y);
+            return colour == RGB(255, 0, 0) || colour == RGB(0, 255, 0) || colour == RGB(0, 0, 255);
+        };
+        for (POINT p : c.inside)
+            EXPECT_TRUE(isBand(p)) << p.x << "," << p.y;
+        if (c.outside.x >= 0)
+            EXPECT_FALSE(isBand(c.outside));
+    }
 }
 
 TEST_F(BarFixture, PaintFillsTheBackgroundAndPlacesTheGroupsBelowTheMargin) {
