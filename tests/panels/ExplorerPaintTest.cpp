@@ -96,6 +96,30 @@ TEST_F(BarFixture, SystemLookHeaderAndItemAreaShowTheStateOfTheGroup) {
     }
 }
 
+TEST_F(BarFixture, SystemLookChevronPointsUpWhenExpandedAndDownWhenCollapsed) {
+    COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+    COLORREF pen = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    int h = CaptionHeader();
+    int d = (h - 9) % 2 == 0 ? h - 10 : h - 9;
+    RECT g = {10, 10, 190, 10 + h};
+    RECT c = {g.right - 5 - d, g.top + 4, g.right - 5, g.top + 4 + d};
+    int cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2, a = d / 4;
+    ASSERT_GE(a, 2);
+    for (bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed);
+        CDirectUIGroup group(&bar->scheme, L"", 1);
+        group.Expand(!collapsed);
+        DibSurface dib(200, 60);
+        dib.Fill(kPaper);
+        group.Draw(dib.dc(), &g);
+        int second = collapsed ? cy + (a - 1) : cy - (a - 1);
+        int away = collapsed ? cy - (a - 1) : cy + (a - 1);
+        EXPECT_EQ(dib.Colour(cx, cy), pen);
+        EXPECT_EQ(dib.Colour(cx, second), pen);
+        EXPECT_EQ(dib.Colour(cx, away), hl);
+    }
+}
+
 TEST_F(BarFixture, ItemTextColourFollowsTheItemState) {
     COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
     struct Case {
