@@ -31,6 +31,13 @@ public:
     // The content rectangles of the first count groups, stacked below top (the slide offset
     // when painting, 0 for the layout pass).
     void GetGroupRects(int top, RECT* rects, int count);
+    // Paints the whole bar through an off-screen buffer.
+    void Paint(HDC dc);
+    // Records the header and item rectangles without visible output.
+    void Layout();
+    // Slides the items of the group just expanded out of its header; lastGroupTop is the
+    // last group's header top as it was recorded before the group was toggled.
+    void SlideOpen(int groupIndex, int lastGroupTop);
 
     DirectUIScheme scheme;
     CDirectUIItem* hotItem;

@@ -134,11 +134,6 @@ BOOL CDirectUIItem::HitTest(POINT point) {
     return PtInRect(&rect, point) && (state & Disabled) == 0;
 }
 
-void CDirectUIItem::Draw(HDC, RECT* itemRect, bool, bool, const ColorSchemeLook*) {
-    if (itemRect != nullptr)
-        rect = *itemRect;
-}
-
 int CDirectUIItem::CalcHeight(HDC, bool last, bool root) {
     switch (owner->look) {
     case DirectUIScheme::SystemColours: height = MulDiv(GetSystemMetrics(SM_CYMENU), 9, 8); break;

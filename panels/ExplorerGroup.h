@@ -65,7 +65,7 @@ public:
         RootItem = 12,
         LookCount = 16
     };
-    enum ImageRect { ItemPictureSelected = 6, ImageRectCount = 9 };
+    enum ImageRect { ItemPictureNormal = 4, ItemPictureSelected = 6, Pictograms = 8, ImageRectCount = 9 };
 
     DirectUIScheme();
     ~DirectUIScheme();
@@ -113,6 +113,8 @@ public:
 
     void SetText(const wchar_t* newText);
     bool SetImageEffect(DWORD effect, BYTE alpha);
+    // The item's picture as an icon that the caller owns; null without a definition image.
+    HICON CreateIcon();
     const wchar_t* GetText() const { return text != nullptr ? text : L""; }
 
     wchar_t* text;
@@ -172,6 +174,8 @@ public:
     bool GetItemData(UINT itemId, ULONG64* data) const;
     bool SetItemImageEffect(UINT itemId, DWORD effect, BYTE alpha);
     BOOL EnableItem(UINT itemId, BOOL enable);
+    // Measures, paints the header and the items, and records their rectangles.
+    void Draw(HDC dc, const RECT* groupRect);
 
     DWORD state;
     wchar_t* text;
@@ -189,6 +193,11 @@ public:
 
 private:
     int HeaderTextWidth(HDC dc) const;
+    void DrawSystemHeader(HDC dc, const RECT& g);
+    void DrawThemeHeader(HDC dc, const RECT& g);
+    int DrawImageHeader(HDC dc, const RECT& g);
+    void DrawSchemeHeader(HDC dc, const RECT& g, const ColorSchemeGroup* scheme);
+    void DrawItems(HDC dc, int left, int right, int top, const ColorSchemeLook* itemLooks);
 };
 
 // The width of text on one line in the font, measured with DrawTextW or DrawTextExW.

@@ -180,7 +180,7 @@ TEST(ExplorerGroupTest, ACollapsedGroupHitsNothingAndAsksForNoRepaint) {
     DirectUIScheme scheme;
     auto group = GroupWithItems(&scheme, 2);
     RECT first = {10, 40, 150, 60};
-    group->items[0]->Draw(nullptr, &first, false, false, nullptr);
+    group->items[0]->rect = first;
     group->headerRect = RECT{10, 10, 150, 40};
     POINT inFirst = {20, 45};
     EXPECT_EQ(group->HitTestItems(inFirst), group->items[0]);
