@@ -8,6 +8,7 @@
 #include "core/Library.h"
 #include "support/DibSurface.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,11 +62,15 @@ HIMAGELIST MakeImageList() {
     return list;
 }
 
-// Records the buttons' lParam as the toolbar is destroyed, under the library's subclass.
+// What reaches the control under the library's subclass: the buttons' lParam as the
+// toolbar is destroyed, and the right-button messages.
 std::vector<DWORD_PTR> g_destroyedParams;
+std::vector<UINT> g_rightButtons;
 
-LRESULT CALLBACK DestroyWatcher(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Watcher(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, "KalTest.Previous"));
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
+        g_rightButtons.push_back(message);
     if (message == WM_DESTROY) {
         int count = static_cast<int>(SendMessageW(window, TB_BUTTONCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
@@ -98,9 +103,15 @@ protected:
         ImageList_Destroy(list);
         g_Colors = saved;
         g_destroyedParams.clear();
+        g_rightButtons.clear();
+    }
+    void Watch(HWND tb) {
+        auto watcher = reinterpret_cast<LONG_PTR>(Watcher);
+        SetPropA(tb, "KalTest.Previous",
+                 reinterpret_cast<HANDLE>(SetWindowLongPtrW(tb, GWLP_WNDPROC, watcher)));
     }
     // A toolbar of three image buttons, 40 x 30 each, subclassed with its parent.
-    void MakeBar(ExposedToolBarXP& bar, DWORD style = kStyle, int width = 300) {
+    void MakeBar(ExposedToolBarXP& bar, DWORD style = kStyle, int width = 300, bool subclass = true) {
         ASSERT_TRUE(bar.Create(style, RECT{0, 0, width, 40}, parent, 7));
         HWND tb = bar;
         SendMessageW(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -115,7 +126,8 @@ protected:
         }
         SendMessageW(tb, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
         SendMessageW(tb, TB_SETBUTTONSIZE, 0, MAKELPARAM(40, 30));
-        bar.AutoCustomDraw();
+        if (subclass)
+            bar.AutoCustomDraw();
     }
     RECT ItemRect(HWND tb, int index) {
         RECT rc = {};
@@ -286,6 +298,82 @@ TEST_F(ToolBarXPTest, SeparatorRecordDrawsAnEtchedLineOnly) {
     EXPECT_EQ(0, CountColour(dib, rc, kImageColour));
 }
 
+TEST_F(ToolBarXPTest, RoundedButtonKeepsItsCornersAndFillsInside) {
+    g_Colors.FrameWindow.ToolBar.RoundedButton = 1;
+    ExposedToolBarXP bar;
+    MakeBar(bar);
+    HWND tb = bar;
+    SendMessageW(tb, TB_CHECKBUTTON, kFirstId, TRUE);
+    DibSurface dib(300, 40);
+    Print(tb, dib);
+    RECT rc = ItemRect(tb, 0);
+    const TOOLBARCOLORS& c = g_Colors.FrameWindow.ToolBar;
+    EXPECT_EQ(kMarker, dib.Colour(rc.left, rc.top));
+    EXPECT_TRUE(NearColour(c.Checked.from, dib.Colour(rc.left + 3, rc.top + 3), 2));
+    EXPECT_TRUE(NearColour(c.Frame, dib.Colour(rc.left, (rc.top + rc.bottom) / 2), 40));
+}
+
+TEST_F(ToolBarXPTest, WholeDropDownArrowIsDrawnInTheTextColour) {
+    ExposedToolBarXP bar;
+    MakeBar(bar);
+    HWND tb = bar;
+    TBBUTTONINFOW info = {sizeof(info), TBIF_STYLE};
+    info.fsStyle = BTNS_WHOLEDROPDOWN;
+    SendMessageW(tb, TB_SETBUTTONINFOW, kFirstId, reinterpret_cast<LPARAM>(&info));
+    for (bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed);
+        SendMessageW(tb, TB_PRESSBUTTON, kFirstId, pressed);
+        DibSurface dib(300, 40);
+        Print(tb, dib);
+        RECT rc = ItemRect(tb, 0);
+        COLORREF colour =
+            pressed ? g_Colors.FrameWindow.ToolBar.SelectedText : g_Colors.FrameWindow.ToolBar.Text;
+        int shift = pressed ? 1 : 0;
+        int x = rc.right - 10 + shift, y = (rc.top + rc.bottom - 3) / 2 + shift;
+        EXPECT_EQ(colour, dib.Colour(x, y));
+        EXPECT_EQ(colour, dib.Colour(x + 4, y));
+        EXPECT_NE(colour, dib.Colour(x + 5, y));
+        EXPECT_NE(colour, dib.Colour(x, y + 1));
+        EXPECT_EQ(colour, dib.Colour(x + 1, y + 1));
+        EXPECT_EQ(colour, dib.Colour(x + 3, y + 1));
+        EXPECT_EQ(colour, dib.Colour(x + 2, y + 2));
+        EXPECT_NE(colour, dib.Colour(x + 3, y + 2));
+    }
+}
+
+TEST_F(ToolBarXPTest, TextLongerThanTheBufferIsCut) {
+    GdiObject<HFONT> font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                      NONANTIALIASED_QUALITY, 0, L"Tahoma"));
+    ExposedToolBarXP bar;
+    MakeBar(bar, kStyle | TBSTYLE_LIST);
+    HWND tb = bar;
+    SendMessageW(tb, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    std::wstring text(600, L'W');
+    TBBUTTONINFOW info = {sizeof(info), TBIF_TEXT | TBIF_SIZE};
+    info.pszText = text.data();
+    info.cx = 250;
+    SendMessageW(tb, TB_SETBUTTONINFOW, kFirstId, reinterpret_cast<LPARAM>(&info));
+    DibSurface dib(300, 40);
+    Print(tb, dib);
+    RECT rc = ItemRect(tb, 0);
+    RECT textArea = {rc.left + 23, rc.top, rc.right, rc.bottom};
+    EXPECT_GT(CountColour(dib, textArea, g_Colors.FrameWindow.ToolBar.Text), 50);
+}
+
+TEST_F(ToolBarXPTest, RightButtonDownNeverReachesTheControl) {
+    ExposedToolBarXP bar;
+    MakeBar(bar, kStyle, 300, false);
+    HWND tb = bar;
+    Watch(tb);
+    bar.AutoCustomDraw();
+    EXPECT_EQ(0, SendMessageW(tb, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)));
+    SendMessageW(tb, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    SetCapture(tb);
+    SendMessageW(tb, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    ReleaseCapture();
+    EXPECT_EQ((std::vector<UINT>{WM_RBUTTONUP}), g_rightButtons);
+}
+
 TEST_F(ToolBarXPTest, ButtonLayoutHostsAChildInsideItsMargins) {
     ExposedToolBarXP bar;
     MakeBar(bar);
@@ -383,9 +471,7 @@ TEST_F(ToolBarXPTest, DestroyFreesRecordsAndTheObjectUndoesTheParentSubclass) {
         ExposedToolBarXP bar;
         ASSERT_TRUE(bar.Create(kStyle, RECT{0, 0, 300, 40}, parent, 7));
         HWND tb = bar;
-        SetPropA(tb, "KalTest.Previous",
-                 reinterpret_cast<HANDLE>(
-                     SetWindowLongPtrW(tb, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DestroyWatcher))));
+        Watch(tb);
         TBBUTTON buttons[2] = {{0, kFirstId, TBSTATE_ENABLED, BTNS_BUTTON},
                                {1, kFirstId + 1, TBSTATE_ENABLED, BTNS_BUTTON}};
         SendMessageW(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
