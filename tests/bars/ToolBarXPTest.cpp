@@ -5,6 +5,7 @@
 #include "KalvoxBars.h"
 #include "bars/ToolBarXP.h"
 #include "core/GdiHolders.h"
+#include "core/GdiplusToken.h"
 #include "core/Library.h"
 #include "support/DibSurface.h"
 
@@ -80,6 +81,16 @@ LRESULT CALLBACK Watcher(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
     }
     return CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+// Counts the ANSI text reads with text buffers.
+int g_ansiTextReads = 0;
+
+LRESULT CALLBACK AnsiWatcher(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TB_GETBUTTONTEXTA && lParam != 0)
+        ++g_ansiTextReads;
+    auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, "KalTest.Previous"));
+    return CallWindowProcA(previous, window, message, wParam, lParam);
 }
 
 class ExposedToolBarXP : public CToolBarXP {
@@ -360,6 +371,37 @@ TEST_F(ToolBarXPTest, TextLongerThanTheBufferIsCut) {
     EXPECT_GT(CountColour(dib, textArea, g_Colors.FrameWindow.ToolBar.Text), 50);
 }
 
+TEST_F(ToolBarXPTest, Windows2000ReadsAnAnsiToolbarsTextAsAnsi) {
+    GdiObject<HFONT> font(CreateFontW(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                      NONANTIALIASED_QUALITY, 0, L"Tahoma"));
+    ExposedToolBarXP bar;
+    MakeBar(bar, kStyle | TBSTYLE_LIST, 300, false);
+    HWND tb = bar;
+    // An ANSI procedure on top makes the toolbar an ANSI window.
+    SetPropA(tb, "KalTest.Previous",
+             reinterpret_cast<HANDLE>(
+                 SetWindowLongPtrA(tb, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnsiWatcher))));
+    ASSERT_FALSE(IsWindowUnicode(tb));
+    bar.AutoCustomDraw();
+    SendMessageW(tb, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    TBBUTTONINFOA info = {sizeof(info), TBIF_TEXT | TBIF_SIZE};
+    info.pszText = const_cast<char*>("WWWW");
+    info.cx = 100;
+    SendMessageA(tb, TB_SETBUTTONINFOA, kFirstId, reinterpret_cast<LPARAM>(&info));
+    DWORD major = g_OsMajorVersion, minor = g_OsMinorVersion;
+    g_OsMajorVersion = 5;
+    g_OsMinorVersion = 0;
+    DibSurface dib(300, 40);
+    Print(tb, dib);
+    g_OsMajorVersion = major;
+    g_OsMinorVersion = minor;
+    EXPECT_EQ(1, g_ansiTextReads);
+    RECT rc = ItemRect(tb, 0);
+    RECT textArea = {rc.left + 16 + 7, rc.top + 1, rc.right - 1, rc.bottom - 1};
+    EXPECT_GT(CountColour(dib, textArea, g_Colors.FrameWindow.ToolBar.Text), 10);
+    EXPECT_EQ(kImageColour, dib.Colour(rc.left + 4, rc.top + (rc.bottom - rc.top) / 2));
+}
+
 TEST_F(ToolBarXPTest, RightButtonDownNeverReachesTheControl) {
     ExposedToolBarXP bar;
     MakeBar(bar, kStyle, 300, false);
@@ -505,6 +547,26 @@ TEST_F(ToolBarXPTest, SubclassIsUndoneWhileTheToolbarLives) {
     delete bar;
     EXPECT_EQ(own, GetWindowLongPtrW(tb, GWLP_WNDPROC));
     EXPECT_EQ(nullptr, GetPropA(tb, "CToolBarXP"));
+}
+
+TEST_F(ToolBarXPTest, EveryObjectAndCopyHoldsOneGdiplusReference) {
+    UINT base = 0;
+    {
+        ExposedToolBarXP bar;
+        CGdiplusToken* token = GetGdiplusToken(FALSE, FALSE);
+        ASSERT_NE(nullptr, token);
+        base = token->references;
+        {
+            ExposedToolBarXP copy(bar);
+            EXPECT_EQ(base + 1, token->references);
+            ExposedToolBarXP assigned;
+            assigned = bar;
+            EXPECT_EQ(base + 2, token->references);
+        }
+        EXPECT_EQ(base, token->references);
+    }
+    CGdiplusToken* after = GetGdiplusToken(FALSE, FALSE);
+    EXPECT_EQ(base - 1, after != nullptr ? after->references : 0u);
 }
 
 TEST_F(ToolBarXPTest, FlagsReturnThePreviousBits) {
