@@ -1,7 +1,9 @@
 // Kalvox64: toolbars, command bars and menus of the XP look.
 #pragma once
 
+#include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
+#include "KalvoxTheme.h"
 
 #include <commctrl.h>
 
@@ -121,6 +123,69 @@ protected:
 
 private:
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
+};
+
+// XP-look toolbar.
+
+// Flags of TBBUTTONLAYOUT.
+enum TbButtonLayoutFlags : DWORD {
+    kTbLayoutStretch = 0x0001,   // the button takes the free width of the toolbar
+    kTbLayoutSeparator = 0x4000, // an etched line is drawn in the button
+    kTbLayoutWindow = 0x8000,    // the button hosts the child window
+};
+
+// The lParam of "SetTBButtonLayout" (wParam a command id, or an index when byIndex is
+// non-zero). The toolbar keeps a copy as the button's lParam until it is destroyed.
+struct TBBUTTONLAYOUT {
+    UINT size; // at least sizeof(TBBUTTONLAYOUT)
+    BOOL byIndex;
+    DWORD flags;
+    DWORD alignment;
+    HWND window;
+    int leftMargin;
+    int topMargin;
+    int rightMargin;
+    int bottomMargin;
+    int minWidth;
+    int width; // in the kept copy: the button's width
+};
+
+static_assert(sizeof(TBBUTTONLAYOUT) == 48 && offsetof(TBBUTTONLAYOUT, window) == 16 &&
+              offsetof(TBBUTTONLAYOUT, minWidth) == 40 && offsetof(TBBUTTONLAYOUT, width) == 44);
+
+class CGdiplusToken;
+
+// A common-control toolbar painted in the theme's look through custom draw. Once the
+// toolbar is subclassed the buttons' lParam belongs to the library.
+class KALVOX_API CToolBarXP : public CToolbarWindow32 {
+public:
+    CToolBarXP();
+    CToolBarXP(const CToolBarXP& other);
+    CToolBarXP& operator=(const CToolBarXP& other);
+    virtual ~CToolBarXP();
+
+    void SetColorScheme(Kalvo::ICommandBar::ColorScheme scheme);
+    DWORD SetFlags(DWORD bits);
+    DWORD ClearFlags(DWORD bits);
+    // Subclasses the toolbar and, when asked, its parent, which then answers the
+    // toolbar's NM_CUSTOMDRAW itself.
+    void AutoCustomDraw(BOOL subclassParent);
+    void AutoCustomDraw();
+    // For a host that handles the toolbar's NM_CUSTOMDRAW in its own parent procedure.
+    LRESULT OnCustomDraw(NMHDR* header);
+
+protected:
+    LRESULT PreDrawItem(NMTBCUSTOMDRAW* draw);
+    virtual void DrawButton(NMTBCUSTOMDRAW* draw);
+    static LRESULT CALLBACK WndProcParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK WndProcTb(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_hWndParent;
+    WNDPROC m_pfnPrevTbProc;
+    WNDPROC m_pfnPrevParentProc;
+    DWORD m_dwFlags;
+    TOOLBARCOLORS* m_pColors;
+    CGdiplusToken* m_pGdiplusToken;
 };
 
 // Owner-drawn popup menus.

@@ -20,6 +20,15 @@ inline constexpr GUID IID_IWindowFader = {
 
 } // namespace Kalvo
 
+namespace Kalvo {
+
+// The rebar command bar; the colour blocks its toolbars and menus take come with it.
+struct ICommandBar : public IUnknown {
+    enum ColorScheme { FrameWindow = 0, ViewWindow = 1 };
+};
+
+} // namespace Kalvo
+
 // A rectangle as x, y, width, height: skin-element areas, source rectangles in skin
 // images and the rectangle arguments of the image object.
 struct SKINRECT {

@@ -1,0 +1,4 @@
+// The XP-look toolbar's internal pieces.
+#pragma once
+
+#include "KalvoxBars.h"
