@@ -77,16 +77,10 @@ protected:
         GetGdiplusToken(TRUE, TRUE);
     }
     void SetUp() override {
-        parent = CreateWindowExW(0, RecordingClass(), L"", WS_POPUP | WS_VISIBLE, 30, 30, 400, 300, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        parent = CreateRecordingParent(30, 30, 400, 300, kParentColour);
         ASSERT_NE(nullptr, parent);
-        SetWindowLongPtrW(parent, GWLP_USERDATA, kParentColour + 1);
     }
-    void TearDown() override {
-        DestroyWindow(parent);
-        MessageLog::Get().Watch({});
-        MessageLog::Get().Clear();
-    }
+    void TearDown() override { DestroyRecordingParent(parent); }
     HWND Child(const wchar_t* text, DWORD style = 0, DWORD exStyle = 0) {
         return CreateWindowExW(exStyle, RecordingClass(), text, WS_CHILD | WS_VISIBLE | style, 10, 10, kWidth,
                                kHeight, parent, nullptr, GetModuleHandleW(nullptr), nullptr);

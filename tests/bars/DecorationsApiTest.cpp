@@ -15,16 +15,10 @@ class DecorationsApiTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { LoadColorScheme(SamplesPath("themes\\Ember.thm").c_str()); }
     void SetUp() override {
-        parent = CreateWindowExW(0, RecordingClass(), L"", WS_POPUP | WS_VISIBLE, 50, 50, 500, 400, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        parent = CreateRecordingParent(50, 50, 500, 400, kParentColour);
         ASSERT_NE(nullptr, parent);
-        SetWindowLongPtrW(parent, GWLP_USERDATA, kParentColour + 1);
     }
-    void TearDown() override {
-        DestroyWindow(parent);
-        MessageLog::Get().Watch({});
-        MessageLog::Get().Clear();
-    }
+    void TearDown() override { DestroyRecordingParent(parent); }
     HWND parent = nullptr;
 };
 

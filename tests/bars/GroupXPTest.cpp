@@ -75,16 +75,10 @@ class GroupXPTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { LoadColorScheme(SamplesPath("themes\\Kalvo.thm").c_str()); }
     void SetUp() override {
-        parent = CreateWindowExW(0, RecordingClass(), L"", WS_POPUP | WS_VISIBLE, 40, 40, 500, 400, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        parent = CreateRecordingParent(40, 40, 500, 400, kParentColour);
         ASSERT_NE(nullptr, parent);
-        SetWindowLongPtrW(parent, GWLP_USERDATA, kParentColour + 1);
     }
-    void TearDown() override {
-        DestroyWindow(parent);
-        MessageLog::Get().Watch({});
-        MessageLog::Get().Clear();
-    }
+    void TearDown() override { DestroyRecordingParent(parent); }
     // A stock group box with a recorder in front of its own procedure, taken over and
     // then sized, which gives it its rounded region.
     HWND Group(const _GROUPXPW& settings, const wchar_t* text = L"Settings", int y = 10) {

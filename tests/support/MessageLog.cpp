@@ -105,3 +105,17 @@ WNDPROC RecorderProc() {
 WNDPROC RecordingClassProc() {
     return ClassProc;
 }
+
+HWND CreateRecordingParent(int x, int y, int width, int height, COLORREF colour) {
+    HWND parent = CreateWindowExW(0, RecordingClass(), L"", WS_POPUP | WS_VISIBLE, x, y, width, height,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (parent != nullptr)
+        SetWindowLongPtrW(parent, GWLP_USERDATA, colour + 1);
+    return parent;
+}
+
+void DestroyRecordingParent(HWND parent) {
+    DestroyWindow(parent);
+    MessageLog::Get().Watch({});
+    MessageLog::Get().Clear();
+}

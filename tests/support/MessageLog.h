@@ -50,5 +50,10 @@ const wchar_t* RecordingClass();
 void InstallRecorder(HWND window);
 // The procedure InstallRecorder put in front (to check what a window's procedure is).
 WNDPROC RecorderProc();
+// A visible popup of RecordingClass painted in one colour, the parent of the windows
+// under test; DestroyRecordingParent also stops and empties the log.
+HWND CreateRecordingParent(int x, int y, int width, int height, COLORREF colour);
+void DestroyRecordingParent(HWND parent);
+
 // The procedure of RecordingClass windows.
 WNDPROC RecordingClassProc();
