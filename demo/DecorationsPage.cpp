@@ -63,17 +63,9 @@ void AddGroups(const DemoContext& context, HWND page) {
 }
 
 HWND CreateDecorationsPage(const DemoContext& context) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"KalvoxDemo.Decorations";
-    RegisterClassW(&wc);
-    wc.lpfnWndProc = PaneProc;
-    wc.hbrBackground = nullptr;
-    wc.lpszClassName = L"KalvoxDemo.Pane";
-    RegisterClassW(&wc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.Decorations", DefWindowProcW,
+                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    RegisterPageClass(context.instance, L"KalvoxDemo.Pane", PaneProc);
     HWND page = CreateWindowW(L"KalvoxDemo.Decorations", L"Kalvox64 - decorations",
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 736, 460, nullptr, nullptr,
                               context.instance, nullptr);

@@ -88,6 +88,16 @@ int RunInteractive(const std::vector<HWND>& windows) {
 
 } // namespace
 
+void RegisterPageClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+}
+
 DemoPageRegistrar::DemoPageRegistrar(const char* name, DemoPageCreator create) {
     Pages()[name] = create;
 }

@@ -17,6 +17,10 @@ struct DemoContext {
 // Creates the page's window, visible, at a size of its choosing; null when it cannot.
 typedef HWND (*DemoPageCreator)(const DemoContext& context);
 
+// Registers a window class of the demo: arrow cursor, the given background (none by default).
+void RegisterPageClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                       HBRUSH background = nullptr);
+
 struct DemoPageRegistrar {
     DemoPageRegistrar(const char* name, DemoPageCreator create);
 };

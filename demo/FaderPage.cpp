@@ -81,15 +81,8 @@ LRESULT CALLBACK FaderPageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 HWND CreateFaderPage(const DemoContext& context) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = FaderPageProc;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"KalvoxDemo.Fader";
-    RegisterClassW(&wc);
-    wc.lpfnWndProc = PanelProc;
-    wc.lpszClassName = L"KalvoxDemo.FaderPanel";
-    RegisterClassW(&wc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.Fader", FaderPageProc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.FaderPanel", PanelProc);
 
     RECT frame = {0, 0, 2 * kPanelWidth + 30, kPanelHeight + 20};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);

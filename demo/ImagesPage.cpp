@@ -117,12 +117,7 @@ LRESULT CALLBACK ImagesPageProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 HWND CreateImagesPage(const DemoContext& context) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ImagesPageProc;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"KalvoxDemo.Images";
-    RegisterClassW(&wc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.Images", ImagesPageProc);
 
     auto* page = new ImagesPage;
     page->logo = static_cast<Kalvo::ISkin*>(kalCreateInstance(Kalvo::IID_ISkin));
@@ -137,7 +132,7 @@ HWND CreateImagesPage(const DemoContext& context) {
 
     RECT frame = {0, 0, kWidth, kHeight};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    return CreateWindowW(wc.lpszClassName, L"Kalvox64 - images", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
+    return CreateWindowW(L"KalvoxDemo.Images", L"Kalvox64 - images", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                          context.instance, page);
 }

@@ -22,14 +22,9 @@ LRESULT CALLBACK LibraryPageProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 HWND CreateLibraryPage(const DemoContext& context) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = LibraryPageProc;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"KalvoxDemo.Library";
-    RegisterClassW(&wc);
-    return CreateWindowW(wc.lpszClassName, L"Kalvox64 - library", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                         420, 160, nullptr, nullptr, context.instance, nullptr);
+    RegisterPageClass(context.instance, L"KalvoxDemo.Library", LibraryPageProc);
+    return CreateWindowW(L"KalvoxDemo.Library", L"Kalvox64 - library", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
+                         40, 420, 160, nullptr, nullptr, context.instance, nullptr);
 }
 
 DemoPageRegistrar g_LibraryPage("00-library", CreateLibraryPage);

@@ -150,13 +150,8 @@ LRESULT CALLBACK MenuPageProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 HWND CreateMenuPage(const DemoContext& context) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = MenuPageProc;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"KalvoxDemo.Menu";
-    RegisterClassW(&wc);
-    HWND window = CreateWindowW(wc.lpszClassName, L"Kalvox64 - popup menus", WS_OVERLAPPEDWINDOW, 40, 40,
+    RegisterPageClass(context.instance, L"KalvoxDemo.Menu", MenuPageProc);
+    HWND window = CreateWindowW(L"KalvoxDemo.Menu", L"Kalvox64 - popup menus", WS_OVERLAPPEDWINDOW, 40, 40,
                                 kWidth, kHeight, nullptr, nullptr, context.instance, nullptr);
     if (window == nullptr)
         return nullptr;

@@ -82,15 +82,10 @@ LRESULT CALLBACK ShortcutBarPageProc(HWND window, UINT message, WPARAM wParam, L
 }
 
 HWND CreateShortcutBarPage(const DemoContext& context) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ShortcutBarPageProc;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"KalvoxDemo.ShortcutBar";
-    RegisterClassW(&wc);
-    HWND page =
-        CreateWindowW(wc.lpszClassName, L"Kalvox64 - shortcut bar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40,
-                      40, 420, 400, nullptr, nullptr, context.instance, nullptr);
+    RegisterPageClass(context.instance, L"KalvoxDemo.ShortcutBar", ShortcutBarPageProc);
+    HWND page = CreateWindowW(L"KalvoxDemo.ShortcutBar", L"Kalvox64 - shortcut bar",
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 420, 400, nullptr, nullptr,
+                              context.instance, nullptr);
     if (page == nullptr)
         return nullptr;
     g_Bar = static_cast<Kalvo::IShortcutBar*>(kalCreateInstance(Kalvo::IID_IShortcutBar));

@@ -54,14 +54,10 @@ HWND CreateBar(HWND page, HINSTANCE instance, DWORD style, const wchar_t* const*
 
 HWND CreateStepBarPage(const DemoContext& context) {
     StepBar_Init();
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = StepBarPageProc;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"KalvoxDemo.StepBar";
-    RegisterClassW(&wc);
-    HWND page = CreateWindowW(wc.lpszClassName, L"Kalvox64 - step bar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              40, 40, 640, 260, nullptr, nullptr, context.instance, nullptr);
+    RegisterPageClass(context.instance, L"KalvoxDemo.StepBar", StepBarPageProc);
+    HWND page =
+        CreateWindowW(L"KalvoxDemo.StepBar", L"Kalvox64 - step bar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                      40, 40, 640, 260, nullptr, nullptr, context.instance, nullptr);
     if (page == nullptr)
         return nullptr;
 

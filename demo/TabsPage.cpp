@@ -59,15 +59,9 @@ LRESULT CALLBACK TabsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 HWND CreateTabsPage(const DemoContext& context) {
     INITCOMMONCONTROLSEX init = {sizeof(init), ICC_TAB_CLASSES};
     InitCommonControlsEx(&init);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = TabsPageProc;
-    wc.hInstance = context.instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = L"KalvoxDemo.Tabs";
-    RegisterClassW(&wc);
-    return CreateWindowW(wc.lpszClassName, L"Kalvox64 - tab skins", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                         484, 384, nullptr, nullptr, context.instance, nullptr);
+    RegisterPageClass(context.instance, L"KalvoxDemo.Tabs", TabsPageProc, GetSysColorBrush(COLOR_BTNFACE));
+    return CreateWindowW(L"KalvoxDemo.Tabs", L"Kalvox64 - tab skins", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
+                         40, 484, 384, nullptr, nullptr, context.instance, nullptr);
 }
 
 DemoPageRegistrar g_TabsPage("42-tabs", CreateTabsPage);

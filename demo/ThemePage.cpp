@@ -200,21 +200,12 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = name;
-    RegisterClassW(&wc);
-}
-
 HWND CreateThemePage(const DemoContext& context) {
     g_ThemeName = context.themeName + L".thm";
 
-    Register(context.instance, L"KalvoxDemo.Theme", ThemePageProc);
-    Register(context.instance, L"KalvoxDemo.FramePanel", FramePanelProc);
-    Register(context.instance, L"KalvoxDemo.View", ViewProc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.Theme", ThemePageProc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.FramePanel", FramePanelProc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.View", ViewProc);
     HWND page = CreateWindowW(L"KalvoxDemo.Theme", L"Kalvox64 - theme", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               40, 40, 760, 440, nullptr, nullptr, context.instance, nullptr);
     if (page == nullptr)
