@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "bars/WindowSubclass.h"
+#include "core/WindowSubclass.h"
 #include "KalvoxTheme.h"
 
 class CGdiplusToken;

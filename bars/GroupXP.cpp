@@ -1,6 +1,6 @@
 #include "bars/GroupXP.h"
 
-#include "bars/WindowSubclass.h"
+#include "core/WindowSubclass.h"
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"

@@ -1,5 +1,7 @@
 #include "bars/Menu.h"
 
+#include "core/ComponentRegistry.h"
+
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
@@ -463,3 +465,7 @@ void CMenu::SetColorScheme(int scheme) {
 IUnknown* CreateMenuObject() {
     return new Kalvo::CMenu();
 }
+
+namespace {
+const ObjectCreatorRegistration g_MenuCreator(Kalvo::IID_IMenu, CreateMenuObject);
+} // namespace

@@ -2,7 +2,7 @@
 // hosted in buttons.
 #include "bars/ToolBarXP.h"
 
-#include "bars/WindowSubclass.h"
+#include "core/WindowSubclass.h"
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"

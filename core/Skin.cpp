@@ -1,5 +1,7 @@
 #include "core/Skin.h"
 
+#include "core/ComponentRegistry.h"
+
 #include "core/BmpHandle.h"
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
@@ -391,3 +393,7 @@ HRGN CSkin::CreateRegion(const SKINRECT* src, BYTE minAlpha) {
 IUnknown* CreateSkinObject() {
     return new Kalvo::CSkin();
 }
+
+namespace {
+const ObjectCreatorRegistration g_SkinCreator(Kalvo::IID_ISkin, CreateSkinObject);
+} // namespace

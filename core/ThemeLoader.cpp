@@ -2,13 +2,9 @@
 // comes from the file or from its built-in default, whatever an earlier theme held.
 #include "core/ThemeLoader.h"
 
-#include "bars/CommandBar.h"
+#include "core/ComponentRegistry.h"
 #include "core/Profile.h"
 #include "core/ThemeRecords.h"
-#include "panels/StepBar.h"
-#include "restyle/MessageBox.h"
-#include "restyle/ProgressBar.h"
-#include "restyle/PushButton.h"
 
 #include <shlwapi.h>
 
@@ -338,16 +334,6 @@ void ReadTheme(CProfile& profile) {
     ReadInfoBox(profile);
 }
 
-// The themed controls rebuild their images and the command bars take the new colours.
-void RebuildThemedComponents() {
-    if (g_PushButtonTheme.Skin != nullptr)
-        LoadPushButtonSkin();
-    LoadProgressSkin();
-    ReloadStepBarSkin();
-    LoadMessageBoxIcons();
-    RefreshLiveCommandBars();
-}
-
 // Fills g_ThemeFilePath; false (and an empty path) when the result would not fit.
 bool StoreThemePath(const wchar_t* path) {
     g_ThemeFilePath[0] = 0;
@@ -399,7 +385,8 @@ KALVOX_API bool LoadColorScheme(const wchar_t* path, DWORD) {
             reachable = GetFileAttributesW(g_ThemeFilePath) == INVALID_FILE_ATTRIBUTES;
     }
     ReadTheme(profile);
-    RebuildThemedComponents();
+    // The themed controls rebuild their images and the command bars take the new colours.
+    RunThemeRebuildSteps();
     profile.Clear();
     return reachable;
 }

@@ -1,7 +1,7 @@
 #include "core/ThemeLookup.h"
 
 #include "core/ThemeRecords.h"
-#include "panels/TabControl.h"
+#include "core/ComponentRegistry.h"
 
 namespace {
 
@@ -120,11 +120,8 @@ KALVOX_API int ApplyColorScheme(HWND window, int, DWORD) {
     char className[256];
     if (GetClassNameA(window, className, sizeof(className)) == 0)
         return 0;
-    if (lstrcmpiA(className, "SysTabControl32") == 0)
-        return ApplyTabControlScheme(window);
-    if (lstrcmpiA(className, "ExplorerBar") == 0)
-        return static_cast<int>(SendMessageW(window, WM_USER + 129, 0, 0));
-    return 0;
+    SchemeApplier apply = FindSchemeApplier(className);
+    return apply != nullptr ? apply(window) : 0;
 }
 
 HFONT GetFrameToolBarFont() {

@@ -34,6 +34,13 @@ KALVOX_API void StepBar_Init();
 #define STBS_NOMOVE 0x8     // resizes without moving
 #define STBS_NODIVIDER 0x40 // no line along the top, one pixel lower
 
+// Explorer bar.
+
+// Loads a definition file into the bar (lParam the path, null for the theme's default
+// file); TRUE or FALSE.
+#define EBM_LOADSCHEMEA (WM_USER + 29)
+#define EBM_LOADSCHEMEW (WM_USER + 129)
+
 // Tab-control skinning.
 
 // Sent to a customised tab control: wParam 0 answers the tab strip's colour, 1 the page

@@ -1,6 +1,9 @@
 #include "panels/ExplorerBar.h"
 
+#include "core/ComponentRegistry.h"
+
 #include "core/GdiHolders.h"
+#include "KalvoxPanels.h"
 
 #include <algorithm>
 
@@ -70,3 +73,14 @@ void DirectUI::GetGroupRects(int top, RECT* rects, int count) {
         bottom = rects[i].bottom;
     }
 }
+
+namespace {
+
+// A theme change makes a bar reload the theme's default definition file.
+int ApplyExplorerBarScheme(HWND window) {
+    return static_cast<int>(SendMessageW(window, EBM_LOADSCHEMEW, 0, 0));
+}
+
+const SchemeApplierRegistration g_ExplorerSchemeApplier("ExplorerBar", ApplyExplorerBarScheme);
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "panels/ShortcutBar.h"
 
+#include "core/ComponentRegistry.h"
+
 #include "core/BmpDC.h"
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
@@ -701,3 +703,7 @@ LRESULT CALLBACK ShortcutListSubclassProc(HWND window, UINT message, WPARAM wPar
 IUnknown* CreateShortcutBarObject() {
     return new (std::nothrow) Kalvo::CShortcutBar();
 }
+
+namespace {
+const ObjectCreatorRegistration g_ShortcutBarCreator(Kalvo::IID_IShortcutBar, CreateShortcutBarObject);
+} // namespace

@@ -1,5 +1,7 @@
 #include "panels/StepBar.h"
 
+#include "core/ComponentRegistry.h"
+
 #include "core/Background.h"
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
@@ -331,3 +333,10 @@ bool ReloadStepBarSkin() {
         skin->Release();
     return theme.Skin != nullptr;
 }
+
+namespace {
+void RebuildStepBarSkin() {
+    ReloadStepBarSkin();
+}
+const ThemeRebuildRegistration g_StepBarRebuild(ThemeRebuildStep::StepBar, RebuildStepBarSkin);
+} // namespace

@@ -1,5 +1,7 @@
 #include "panels/TabControl.h"
 
+#include "core/ComponentRegistry.h"
+
 #include <windows.h>
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -579,3 +581,7 @@ int ApplyTabControlScheme(HWND tab) {
         return 0;
     return kalCustomizeTabControl(tab, g_TabControlFile);
 }
+
+namespace {
+const SchemeApplierRegistration g_TabSchemeApplier("SysTabControl32", ApplyTabControlScheme);
+} // namespace

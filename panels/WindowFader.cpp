@@ -1,5 +1,7 @@
 #include "panels/WindowFader.h"
 
+#include "core/ComponentRegistry.h"
+
 #include <algorithm>
 
 #include "core/GdiHolders.h"
@@ -334,3 +336,7 @@ void CWindowFader::RunVeilFade() {
 IUnknown* CreateWindowFaderObject() {
     return new CWindowFader();
 }
+
+namespace {
+const ObjectCreatorRegistration g_WindowFaderCreator(Kalvo::IID_IWindowFader, CreateWindowFaderObject);
+} // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bars/Menu.h"
-#include "core/Factory.h"
+#include "core/ComponentRegistry.h"
 #include "support/MenuTestSupport.h"
 
 #include <string>

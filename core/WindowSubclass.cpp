@@ -1,4 +1,4 @@
-#include "bars/WindowSubclass.h"
+#include "core/WindowSubclass.h"
 
 namespace {
 

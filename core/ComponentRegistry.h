@@ -1,0 +1,43 @@
+// Later components join core here, so that core never includes them: each registers
+// its theme-rebuild step, its factory entry and its scheme re-application where it
+// lives. A component that is not built is simply absent.
+#pragma once
+
+#include <windows.h>
+#include <unknwn.h>
+
+// The rebuild steps run after every theme load, in this order.
+enum class ThemeRebuildStep : int { PushButton, ProgressBar, StepBar, MessageBox, CommandBars, Count };
+
+typedef void (*ThemeRebuildProc)();
+void RegisterThemeRebuild(ThemeRebuildStep step, ThemeRebuildProc rebuild);
+// Runs every registered step in the order above.
+void RunThemeRebuildSteps();
+
+// Creates a new object with its count at 0; null when it cannot.
+typedef IUnknown* (*ObjectCreator)();
+void RegisterObjectCreator(const GUID& iid, ObjectCreator create);
+// Null when no class serves the GUID.
+ObjectCreator FindObjectCreator(const GUID& iid);
+
+// Re-applies the loaded theme to one window of a class; the result of ApplyColorScheme.
+typedef int (*SchemeApplier)(HWND window);
+void RegisterSchemeApplier(const char* className, SchemeApplier apply);
+// Null when no component re-themes windows of that class.
+SchemeApplier FindSchemeApplier(const char* className);
+
+// A file-scope instance of one of these registers its component while the library's
+// static objects are constructed.
+struct ThemeRebuildRegistration {
+    ThemeRebuildRegistration(ThemeRebuildStep step, ThemeRebuildProc rebuild) {
+        RegisterThemeRebuild(step, rebuild);
+    }
+};
+struct ObjectCreatorRegistration {
+    ObjectCreatorRegistration(const GUID& iid, ObjectCreator create) { RegisterObjectCreator(iid, create); }
+};
+struct SchemeApplierRegistration {
+    SchemeApplierRegistration(const char* className, SchemeApplier apply) {
+        RegisterSchemeApplier(className, apply);
+    }
+};
