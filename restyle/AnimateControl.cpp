@@ -65,7 +65,8 @@ struct ANIMATEDATA {
     HWND notifyWindow = nullptr;
     DWORD style = 0;
     std::unique_ptr<AnimateClip> clip;
-    UINT_PTR timer = 0;
+    UINT_PTR timer = 0; // non-zero while playing
+    bool timerStarted = false;
     int from = 0;
     int to = 0;
     DWORD repeat = 0;
@@ -209,9 +210,10 @@ bool ReadClip(AnimateClip* clip) {
 }
 
 void KillFrameTimer(ANIMATEDATA* data) {
-    if (data->timer != 0)
+    if (data->timerStarted)
         KillTimer(data->window, data->timer);
     data->timer = 0;
+    data->timerStarted = false;
 }
 
 void Stop(ANIMATEDATA* data) {
@@ -348,8 +350,15 @@ LRESULT Play(ANIMATEDATA* data, DWORD repeat, int from, int to) {
     if (data->from > data->to || data->to >= total)
         return FALSE;
     data->current = data->from;
-    data->timer = SetTimer(data->window, kFrameTimer, data->clip->avi.main.microSecPerFrame / 1000, nullptr);
+    // Playing starts before the first frame is drawn, but the window timer only when
+    // that frame did not end the play already: a one-frame request then costs no timer.
+    data->timer = kFrameTimer;
     DrawNextFrame(data);
+    if (data->timer != 0) {
+        data->timer =
+            SetTimer(data->window, kFrameTimer, data->clip->avi.main.microSecPerFrame / 1000, nullptr);
+        data->timerStarted = data->timer != 0;
+    }
     Notify(data, ACN_START);
     return TRUE;
 }
