@@ -178,7 +178,9 @@ bool RepairAviFormat(std::vector<uint8_t>* format, AviStreamHeader* stream) {
         AviRowStride(header->width, header->bitCount) * uint64_t(std::abs(int64_t(header->height)));
     if (imageSize == 0 || imageSize > kMaxImageBytes)
         return false;
-    if (header->compression == kAviRgb && header->sizeImage == 0)
+    // GDI reads a whole image of an uncompressed frame whatever the header says, so the
+    // stated size is not trusted either way.
+    if (header->compression == kAviRgb || header->compression == kAviBitfields)
         header->sizeImage = uint32_t(imageSize);
     if (header->compression != kAviRgb && header->bitCount == 8 && stream->handler == kHandlerRle)
         header->compression = kAviRle8;
@@ -211,7 +213,7 @@ bool ReadAviClip(RiffReader& reader, AviClip* clip) {
     clip->stream.suggestedBufferSize = std::max(clip->stream.suggestedBufferSize, largest);
     const AviBitmapHeader* format = clip->Format();
     uint32_t needed = largest;
-    if (format->compression == kAviRgb)
+    if (format->compression == kAviRgb || format->compression == kAviBitfields)
         needed = std::max(needed, format->sizeImage);
     // A stated buffer size larger than the file is no reason to allocate it.
     clip->bufferSize = std::max(needed, std::min(clip->stream.suggestedBufferSize, reader.FileSize()));

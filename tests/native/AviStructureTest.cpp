@@ -108,6 +108,18 @@ TEST(AviStructure, FrameCountIsLoweredToTheFramesFound) {
     EXPECT_EQ(2u, clip.frames.size());
 }
 
+TEST(AviStructure, AnUncompressedImageSizeIsComputedNotTrusted) {
+    for (uint32_t stated : {10u, 0xFFFFFFF0u}) {
+        Bytes file = Write(RgbClip(2));
+        size_t at = file.find("strf") + 8 + 20; // biSizeImage
+        file.replace(at, 4, Bytes(reinterpret_cast<const char*>(&stated), 4));
+        AviClip clip;
+        ASSERT_TRUE(Read(file, &clip)) << stated;
+        EXPECT_EQ(24u * 6, clip.Format()->sizeImage) << stated;
+        EXPECT_EQ(24u * 6, clip.bufferSize) << stated;
+    }
+}
+
 TEST(AviStructure, TopDownFormatsAreSizedByTheirAbsoluteHeight) {
     Clip source;
     source.height = -6;
