@@ -10,6 +10,7 @@
 #include "restyle/AviStructure.h"
 #include "restyle/SubclassData.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,6 +28,8 @@ constexpr COLORREF kNoTransparentColour = 0xFFFFFFFF;
 constexpr DWORD kRepeatForever = 0xFFFFFFFF;
 // A decompressor's output format is a header and at most a full colour table.
 constexpr LRESULT kMaxOutputFormat = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+// Larger decoded frames are taken as a damaged format rather than allocated.
+constexpr uint64_t kMaxOutputImage = 64u << 20;
 
 struct ResourceFreer {
     void operator()(void* resource) const { FreeResource(resource); }
@@ -193,7 +196,7 @@ bool OpenCodec(AnimateClip* clip) {
         return false;
     uint64_t imageSize =
         AviRowStride(output->biWidth, output->biBitCount) * uint64_t(std::abs(output->biHeight));
-    if (imageSize == 0 || output->biSizeImage > (64u << 20))
+    if (imageSize == 0 || imageSize > kMaxOutputImage || output->biSizeImage > kMaxOutputImage)
         return false;
     // Some decompressors leave the size to the caller; it must hold a whole image.
     output->biSizeImage = DWORD(std::max<uint64_t>(output->biSizeImage, imageSize));
