@@ -245,7 +245,8 @@ TEST_F(ScrollButtonTest, LosingTheCaptureStopsTheAutoScroll) {
     ASSERT_TRUE(bar_.hoverCapture);
     SendMessageW(window_, WM_TIMER, CDirectUIScroll::kDelayTimer, 0); // the repeat timer runs now
     ASSERT_EQ(bar_.scrollPos, 55);
-    HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND other =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     SetCapture(other);
     EXPECT_FALSE(bar_.hoverCapture);
