@@ -55,9 +55,15 @@ template <class T> T* RecordFrom(LPARAM lParam) {
 // ---- message handlers
 
 LRESULT NcCreate(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (DirectUI::Create(window) == nullptr)
+    DirectUI* bar = DirectUI::Create(window);
+    if (bar == nullptr)
         return FALSE;
-    return DefWindowProcW(window, WM_NCCREATE, wParam, lParam);
+    if (DefWindowProcW(window, WM_NCCREATE, wParam, lParam))
+        return TRUE;
+    // A window that fails here never sees WM_DESTROY.
+    SetWindowLongPtrW(window, 0, 0);
+    delete bar;
+    return FALSE;
 }
 
 LRESULT Destroy(DirectUI* bar) {

@@ -1,6 +1,7 @@
 #include "panels/ExplorerScheme.h"
 
 #include "core/StringConvert.h"
+#include "panels/ExplorerSchemeSyntax.h"
 #include "core/ThemeRecords.h"
 #include "panels/ExplorerBar.h"
 
@@ -14,37 +15,6 @@
 namespace {
 
 constexpr COLORREF kNone = 0xFFFFFFFF;
-
-const char* const kLookSections[DirectUIScheme::LookCount] = {
-    "Expanded Group", "Collapsed Group",    "Hot Expanded Group", "Hot Collapsed Group",
-    "Item",           "Selected Item",      "Hot Item",           "Hot Selected Item",
-    "Last Item",      "Selected Last Item", "Hot Last Item",      "Hot Selected Last Item",
-    "Root Item",      "Selected Root Item", "Hot Root Item",      "Hot Selected Root Item",
-};
-
-struct StripKey {
-    const char* section;
-    const char* key;
-    int index;
-};
-
-const StripKey kStripKeys[] = {
-    {"Header Images", "Collapsed", DirectUIScheme::HeaderPictureCollapsed},
-    {"Header Images", "Hot Collapsed", DirectUIScheme::HeaderPictureHotCollapsed},
-    {"Header Images", "Expanded", DirectUIScheme::HeaderPictureExpanded},
-    {"Header Images", "Hot Expanded", DirectUIScheme::HeaderPictureHotExpanded},
-    {"Item Images", "Normal", DirectUIScheme::ItemPictureNormal},
-    {"Item Images", "Hot", DirectUIScheme::ItemPictureHot},
-    {"Item Images", "Selected", DirectUIScheme::ItemPictureSelected},
-    {"Item Images", "Hot Selected", DirectUIScheme::ItemPictureHotSelected},
-    {"Item Images", "Pictograms", DirectUIScheme::Pictograms},
-};
-
-// The nine sections of a colour-scheme block, in the order of the scheme's looks.
-const char* const kSchemeSections[ColorSchemeGroup::LookCount] = {
-    "Header.Collapsed", "Header.Collapsed.Hot", "Header.Expanded",   "Header.Expanded.Hot", "Item.Normal",
-    "Item.Hot",         "Item.Selected",        "Item.Selected.Hot", "Item.Disabled",
-};
 
 bool IsEmpty(const char* text) {
     return text == nullptr || *text == 0;
@@ -137,30 +107,13 @@ void ReadColorSchemes(CProfile& profile, DirectUIScheme& scheme, CPtrArray<CDire
 } // namespace
 
 DWORD ParseBackgroundStyle(const char* words) {
-    static const struct {
-        const char* word;
-        DWORD flag;
-    } flags[] = {{"Tile", 0x10}, {"AbsOffset", 0x100}, {"NoMirror", 0x200}};
-    DWORD result = 0;
-    if (words == nullptr)
-        return 0;
-    const char* p = words;
-    while (*p != 0) {
-        size_t length = std::strcspn(p, "+,|& ");
-        for (const auto& entry : flags)
-            if (ProfileNamesEqual(p, length, entry.word, std::strlen(entry.word)))
-                result |= entry.flag;
-        p += length;
-        if (*p != 0)
-            ++p;
-    }
-    return result;
+    return ParseExplorerBackgroundStyle(words);
 }
 
 void ReadImageDefinition(CProfile& profile, DirectUIScheme& scheme) {
     for (int i = 0; i < DirectUIScheme::LookCount; ++i)
-        scheme.looks[i] = ReadLook(profile, kLookSections[i]);
-    for (const StripKey& strip : kStripKeys) {
+        scheme.looks[i] = ReadLook(profile, kExplorerLookSections[i]);
+    for (const ExplorerStripKey& strip : kExplorerStripKeys) {
         profile.SelectSection(strip.section);
         scheme.imageRects[strip.index] = ReadRectangle(profile, strip.key);
     }
@@ -176,14 +129,14 @@ ColorSchemeGroup* ReadColorScheme(CProfile& profile, const ProfileBlock& block) 
         return nullptr;
     }
     for (int i = 0; i < ColorSchemeGroup::LookCount; ++i) {
-        profile.SelectBlockSection(kSchemeSections[i]);
+        profile.SelectBlockSection(kExplorerSchemeSections[i]);
         ColorSchemeLook& look = scheme->looks[i];
         look.border = profile.GetColor("Border", kNone);
         look.background[0] = look.background[1] = kNone;
         profile.ReadColorPair("Background", look.background);
         look.textColor = profile.GetColor("Text Color", 0);
         look.textAttributes = profile.GetFontAttributes("Text Attributes", 0);
-        if (i <= ColorSchemeGroup::HeaderExpandedHot)
+        if (i < kExplorerSchemeHeaderSections)
             look.icon = ReadRectangle(profile, "Icon");
     }
     return scheme;
