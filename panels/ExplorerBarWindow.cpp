@@ -409,7 +409,15 @@ bool DirectUI::NotifyParent(NMEBGROUP& notice) {
 
 void DirectUI::ToggleHotGroup(CDirectUIGroup* group) {
     int index = IndexOfGroup(group);
-    int lastTop = groups[groups.GetCount() - 1]->headerRect.top;
+    // The last group's recorded header top; where a paint left it out, its place in the
+    // stack.
+    const CDirectUIGroup* last = groups[groups.GetCount() - 1];
+    int lastTop = last->headerRect.top;
+    if (last->headerRect.bottom == last->headerRect.top) {
+        lastTop = verticalMargin;
+        for (int i = 0; i + 1 < groups.GetCount(); ++i)
+            lastTop += groups[i]->GetHeight() + verticalMargin;
+    }
     group->Toggle();
     Invalidate(&group->headerRect);
     UpdateWindow(window);

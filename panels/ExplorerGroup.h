@@ -192,6 +192,8 @@ public:
     BOOL EnableItem(UINT itemId, BOOL enable);
     // Measures, paints the header and the items, and records their rectangles.
     void Draw(HDC dc, const RECT* groupRect);
+    // Empties the recorded rectangles of a group that a paint leaves out.
+    void ForgetRects();
 
     DWORD state;
     wchar_t* text;

@@ -40,7 +40,11 @@ void DrawPicture(Kalvo::CSkin& image, HDC dc, const SKINRECT& strip, int index, 
     DWORD layout = GetLayout(dc);
     if (layout & LAYOUT_RTL)
         SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
-    image.DrawEffect(dc, &dst, &src, effect, alpha);
+    // Without an effect the recolouring copy would be the picture itself.
+    if (LOWORD(effect) == 0)
+        image.DrawAlpha(dc, &dst, &src, alpha);
+    else
+        image.DrawEffect(dc, &dst, &src, effect, alpha);
     if (layout & LAYOUT_RTL)
         SetLayout(dc, layout);
 }
@@ -372,6 +376,12 @@ void CDirectUIGroup::DrawSchemeHeader(HDC dc, const RECT& g, const ColorSchemeGr
         DrawItems(dc, g.left, g.right, h.bottom, &scheme->looks[L::ItemNormal]);
 }
 
+void CDirectUIGroup::ForgetRects() {
+    headerRect = {};
+    for (int i = 0; i < items.GetCount(); ++i)
+        items[i]->rect = {};
+}
+
 void CDirectUIGroup::Draw(HDC dc, const RECT* groupRect) {
     if (groupRect == nullptr)
         return;
@@ -458,7 +468,12 @@ void DirectUI::Paint(HDC dc) {
         groups[i]->Measure(paint.dc);
         g.top = g.bottom + verticalMargin;
         g.bottom = g.top + groups[i]->GetHeight();
-        groups[i]->Draw(paint.dc, &g);
+        // A group wholly outside the shown content is not drawn; its rectangles count as
+        // not recorded, so the mouse misses it and a rectangle query lays the bar out.
+        if (g.bottom >= scrollPos && g.top <= scrollPos + client.bottom)
+            groups[i]->Draw(paint.dc, &g);
+        else
+            groups[i]->ForgetRects();
     }
     DrawPictogram(*this, paint.dc, client, g.bottom);
     EndMemPaint(&paint);

@@ -395,6 +395,9 @@ TEST_F(SchemeFixture, BadFilesNeitherCrashNorLeak) {
             SendMessageW(window, EBM_GETIDEALWIDTH, 0, 0);
         }
     };
+    // The first run starts from a fresh bar, the second from the last file's state, as
+    // every later one does.
+    runAll();
     runAll();
     int before = CountFreeGdiHandles();
     runAll();
