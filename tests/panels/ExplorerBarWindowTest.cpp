@@ -11,6 +11,8 @@
 #include "support/DibSurface.h"
 #include "KalvoxPanels.h"
 
+#include <vector>
+
 namespace {
 
 constexpr UINT kMenuId = 300;
@@ -101,6 +103,36 @@ TEST_F(WindowFixture, PrintClientPaintsTheBackgroundOfTheLook) {
         dib.Fill(0xFF000000);
         EXPECT_EQ(SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dib.dc()), PRF_CLIENT), 0);
         EXPECT_TRUE(NearColour(dib.Colour(1, 150), c.expected, 2));
+    }
+}
+
+// A paint leaves out groups outside the shown content; their rectangles are laid out
+// again when asked for, and the mouse finds the groups that are shown.
+TEST_F(WindowFixture, GroupsOutsideTheShownContentAreLaidOutWhenAskedFor) {
+    for (int g = 0; g < 10; ++g) {
+        EBGROUP group = {sizeof(group), 0, {L"Group"}, static_cast<UINT>(g), 0, 0, {}};
+        SendMessageW(window, EBM_INSERTGROUPW, g, reinterpret_cast<LPARAM>(&group));
+        for (int i = 0; i < 5; ++i) {
+            EBITEM item = {sizeof(item), -1, {L"Item"}, static_cast<UINT>(10 * g + i + 1), -1, 0};
+            SendMessageW(window, EBM_INSERTITEMW, g, reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    std::vector<RECT> laidOut(10);
+    for (int g = 0; g < 10; ++g)
+        SendMessageW(window, EBM_GETGROUPRECT, g, reinterpret_cast<LPARAM>(&laidOut[g]));
+    ASSERT_GT(laidOut[9].top, 600);
+    bar->SetScrollPos(laidOut[4].top - 5);
+    DibSurface dib(200, 300);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dib.dc()), PRF_CLIENT);
+    EXPECT_TRUE(IsRectEmpty(&bar->groups[0]->headerRect));
+    EXPECT_EQ(bar->groups[4]->headerRect.top, laidOut[4].top);
+    POINT header = {50, 5 + (laidOut[4].bottom - laidOut[4].top) / 2};
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(header.x, header.y));
+    EXPECT_EQ(bar->hotGroup, bar->groups[4]);
+    for (int g = 0; g < 10; ++g) {
+        RECT r = {};
+        SendMessageW(window, EBM_GETGROUPRECT, g, reinterpret_cast<LPARAM>(&r));
+        EXPECT_TRUE(EqualRect(&r, &laidOut[g])) << g;
     }
 }
 
