@@ -1,5 +1,6 @@
 #include "panels/ExplorerScheme.h"
 
+#include "core/ModulePath.h"
 #include "core/StringConvert.h"
 #include "panels/ExplorerSchemeSyntax.h"
 #include "core/ThemeRecords.h"
@@ -158,10 +159,13 @@ BOOL DirectUI::LoadScheme(const wchar_t* path) {
         file = ConvertToAnsi(path);
     else if (g_ExplorerBarFile != nullptr)
         file = g_ExplorerBarFile;
-    if (file.empty() || file.size() >= MAX_PATH)
+    // Made absolute first, so that a relative image path is taken from the file's own
+    // folder even when the file lies in a folder below the executable's.
+    char resolved[MAX_PATH];
+    if (file.empty() || file.size() >= MAX_PATH || !ResolveExecutableRelativePath(file.c_str(), resolved))
         return FALSE;
     CProfile profile;
-    if (!profile.Open(file.c_str(), true))
+    if (!profile.Open(resolved, true))
         return FALSE;
     profile.SelectSection("General");
     int newLook = ProfileWordEquals(profile.GetString("Style"), "ColorScheme")

@@ -334,6 +334,34 @@ TEST_F(SchemeFixture, FailedLoadsChangeNothingButTheDefinitionImage) {
     EXPECT_EQ(bar->scheme.definitionImage.resource, nullptr);
 }
 
+// A relative definition path is taken from the executable's folder, and a relative
+// image path from the definition file's own folder below it.
+TEST_F(SchemeFixture, RelativePathsFromTheExecutableAndFromTheFile) {
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string folder =
+        std::string(exe).substr(0, std::string(exe).find_last_of('\\')) + "\\explorer-relative";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string image = WriteDefinitionImage("relative.png");
+    ASSERT_TRUE(CopyFileA(image.c_str(), (folder + "\\relative.png").c_str(), FALSE));
+    std::string definition = folder + "\\relative.ebd";
+    HANDLE file = CreateFileA(definition.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const char text[] = "[General]\nImage = relative.png\n";
+    DWORD written = 0;
+    WriteFile(file, text, sizeof(text) - 1, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(SendMessageW(window, EBM_LOADSCHEMEW, 0,
+                           reinterpret_cast<LPARAM>(L"explorer-relative\\relative.ebd")),
+              TRUE);
+    EXPECT_EQ(bar->scheme.look, 2);
+    EXPECT_NE(bar->scheme.definitionImage.resource, nullptr);
+    bar->scheme.definitionImage.Unload();
+    DeleteFileA(definition.c_str());
+    DeleteFileA((folder + "\\relative.png").c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(SchemeFixture, ANullPathTakesTheThemesFileAndAThemeChangeReloadsIt) {
     char* saved = g_ExplorerBarFile;
     g_ExplorerBarFile = nullptr;
