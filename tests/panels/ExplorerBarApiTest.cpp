@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "support/DibSurface.h"
+#include "support/TestPaths.h"
+#include "KalvoxTheme.h"
 #include "KalvoxPanels.h"
 
 #include <algorithm>
@@ -644,6 +646,25 @@ TEST_F(ExplorerBarTest, MenusBecomeGroupsAndItems) {
     EBLOADRES missing = {0, GetModuleHandleW(nullptr), 4242, 0, 0};
     EXPECT_EQ(Send(EBM_LOADMENU, 0, reinterpret_cast<LPARAM>(&missing)), 0);
     EXPECT_EQ(Send(EBM_LOADIMAGELIST, 0, reinterpret_cast<LPARAM>(&missing)), 0);
+}
+
+// A theme change reloads the theme's own definition file; the sample themes name theirs.
+TEST_F(ExplorerBarTest, ApplyingTheThemeLoadsItsDefinitionFile) {
+    Fill();
+    for (const char* theme : {"themes\\Kalvo.thm", "themes\\Ember.thm"}) {
+        SCOPED_TRACE(theme);
+        Send(EBM_SETLOOK, 0, 0);
+        ASSERT_TRUE(LoadColorScheme(SamplesPath(theme).c_str()));
+        EXPECT_EQ(ApplyColorScheme(bar), 1);
+        EXPECT_EQ(Send(EBM_GETLOOK), 2);
+        std::string schemes = SamplesPath(theme);
+        schemes = schemes.substr(0, schemes.size() - 4) + "\\explorer-schemes.ebd";
+        ASSERT_EQ(SendMessageA(bar, EBM_LOADSCHEMEA, 0, reinterpret_cast<LPARAM>(schemes.c_str())), 1);
+        EXPECT_EQ(Send(EBM_GETLOOK), 3);
+        EBCOLORS colors = {sizeof(colors), 2, {}, 0, 0};
+        EXPECT_EQ(Send(EBM_GETHEADERCOLORS, 1, reinterpret_cast<LPARAM>(&colors)), 1);
+        EXPECT_EQ(SendMessageA(bar, EBM_SETGROUPSCHEME, 1, reinterpret_cast<LPARAM>("details")), 1);
+    }
 }
 
 TEST(ExplorerBarClassTest, TheClassIsWideGlobalAndHasEightExtraBytes) {
