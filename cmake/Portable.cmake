@@ -4,4 +4,5 @@ set(KAL_PORTABLE_SOURCES
   core/MngChunks.cpp
   core/ProfileSyntax.cpp
   restyle/AviStructure.cpp
+  panels/ExplorerSchemeSyntax.cpp
 )

@@ -8,6 +8,7 @@ namespace {
 // objects of other files are never lost to the order of static construction.
 constexpr int kMaxCreators = 16;
 constexpr int kMaxAppliers = 16;
+constexpr int kMaxUnloadSteps = 16;
 
 struct CreatorSlot {
     GUID iid;
@@ -23,6 +24,8 @@ CreatorSlot g_Creators[kMaxCreators];
 int g_CreatorCount;
 ApplierSlot g_Appliers[kMaxAppliers];
 int g_ApplierCount;
+UnloadStepProc g_UnloadSteps[kMaxUnloadSteps];
+int g_UnloadStepCount;
 
 } // namespace
 
@@ -72,4 +75,14 @@ SchemeApplier FindSchemeApplier(const char* className) {
         if (lstrcmpiA(g_Appliers[i].className, className) == 0)
             return g_Appliers[i].apply;
     return nullptr;
+}
+
+void RegisterUnloadStep(UnloadStepProc step) {
+    if (step != nullptr && g_UnloadStepCount < kMaxUnloadSteps)
+        g_UnloadSteps[g_UnloadStepCount++] = step;
+}
+
+void RunUnloadSteps() {
+    for (int i = 0; i < g_UnloadStepCount; ++i)
+        g_UnloadSteps[i]();
 }

@@ -26,6 +26,11 @@ void RegisterSchemeApplier(const char* className, SchemeApplier apply);
 // Null when no component re-themes windows of that class.
 SchemeApplier FindSchemeApplier(const char* className);
 
+// Runs when the library unloads, in the order of registration.
+typedef void (*UnloadStepProc)();
+void RegisterUnloadStep(UnloadStepProc step);
+void RunUnloadSteps();
+
 // A file-scope instance of one of these registers its component while the library's
 // static objects are constructed.
 struct ThemeRebuildRegistration {
@@ -40,4 +45,7 @@ struct SchemeApplierRegistration {
     SchemeApplierRegistration(const char* className, SchemeApplier apply) {
         RegisterSchemeApplier(className, apply);
     }
+};
+struct UnloadStepRegistration {
+    explicit UnloadStepRegistration(UnloadStepProc step) { RegisterUnloadStep(step); }
 };

@@ -1,5 +1,6 @@
 #include "core/Library.h"
 
+#include "core/ComponentRegistry.h"
 #include "core/GdiplusToken.h"
 #include "core/ImportHook.h"
 #include "KalvoxLibrary.h"
@@ -38,6 +39,7 @@ void LibraryProcessAttach(HMODULE module) {
 }
 
 void LibraryProcessDetach() {
+    RunUnloadSteps();
     UnhookAllImports();
     DeleteCriticalSection(&g_LibraryLock);
 }

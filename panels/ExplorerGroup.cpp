@@ -65,6 +65,8 @@ DirectUIScheme::DirectUIScheme()
 }
 
 DirectUIScheme::~DirectUIScheme() {
+    if (itemImages != nullptr)
+        ImageList_Destroy(itemImages);
     for (int i = 0; i < colorSchemes.GetCount(); ++i) {
         ColorSchemeGroup* scheme = colorSchemes[i];
         free(scheme->name);
@@ -236,11 +238,11 @@ void CDirectUIGroup::SetText(const wchar_t* newText) {
     text = copy;
 }
 
-void CDirectUIGroup::InsertItem(int position, CDirectUIItem* item) {
-    if (item == nullptr)
-        return;
-    items.InsertAt(position, item);
+bool CDirectUIGroup::InsertItem(int position, CDirectUIItem* item) {
+    if (item == nullptr || items.InsertAt(position, item) < 0)
+        return false;
     dirty = TRUE;
+    return true;
 }
 
 void CDirectUIGroup::DeleteAllItems() {
@@ -286,6 +288,18 @@ UINT CDirectUIGroup::GetNextItemId(UINT itemId) const {
     if (index < 0)
         return 0;
     return index + 1 < items.GetCount() ? items[index + 1]->id : itemId;
+}
+
+bool CDirectUIGroup::GetItemInfo(int index, EBITEM* info) const {
+    CDirectUIItem* item = items.GetAt(index);
+    if (item == nullptr || info == nullptr)
+        return false;
+    info->index = index;
+    info->text = item->GetText();
+    info->id = item->id;
+    info->image = item->image;
+    info->userData = item->userData;
+    return true;
 }
 
 BOOL CDirectUIGroup::HitTestHeader(POINT point) const {

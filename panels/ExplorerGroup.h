@@ -9,6 +9,7 @@
 #include "core/FontSet.h"
 #include "core/PtrArray.h"
 #include "core/Skin.h"
+#include "KalvoxPanels.h"
 
 // The pieces and text settings of one state of a header or item in the image look.
 struct EBLOOK {
@@ -65,7 +66,18 @@ public:
         RootItem = 12,
         LookCount = 16
     };
-    enum ImageRect { ItemPictureNormal = 4, ItemPictureSelected = 6, Pictograms = 8, ImageRectCount = 9 };
+    enum ImageRect {
+        HeaderPictureCollapsed,
+        HeaderPictureHotCollapsed,
+        HeaderPictureExpanded,
+        HeaderPictureHotExpanded,
+        ItemPictureNormal,
+        ItemPictureHot,
+        ItemPictureSelected,
+        ItemPictureHotSelected,
+        Pictograms,
+        ImageRectCount
+    };
 
     DirectUIScheme();
     ~DirectUIScheme();
@@ -76,7 +88,7 @@ public:
     const ColorSchemeGroup* GetScheme(int index) const;
 
     HWND window;
-    HIMAGELIST itemImages;
+    HIMAGELIST itemImages; // owned
     int look;
     Kalvo::CSkin definitionImage;
     COLORREF background[2];
@@ -152,7 +164,8 @@ public:
 
     void SetText(const wchar_t* newText);
     const wchar_t* GetText() const { return text != nullptr ? text : L""; }
-    void InsertItem(int position, CDirectUIItem* item);
+    // False when the item cannot be stored; the caller keeps it then.
+    bool InsertItem(int position, CDirectUIItem* item);
     void DeleteAllItems();
     BOOL DeleteItem(UINT itemId);
     CDirectUIItem* DetachItem(UINT itemId);
@@ -160,6 +173,9 @@ public:
     int FindItemIndex(UINT itemId) const;
     UINT GetItemId(int index) const;
     UINT GetNextItemId(UINT itemId) const;
+    // Index, text, id, image and user data of the item at the position; the other fields
+    // are left alone.
+    bool GetItemInfo(int index, EBITEM* info) const;
     BOOL HitTestHeader(POINT point) const;
     CDirectUIItem* HitTestItems(POINT point) const;
     BOOL Expand(BOOL expand);
@@ -176,6 +192,8 @@ public:
     BOOL EnableItem(UINT itemId, BOOL enable);
     // Measures, paints the header and the items, and records their rectangles.
     void Draw(HDC dc, const RECT* groupRect);
+    // Empties the recorded rectangles of a group that a paint leaves out.
+    void ForgetRects();
 
     DWORD state;
     wchar_t* text;

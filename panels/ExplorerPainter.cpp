@@ -31,12 +31,20 @@ void DrawPieces(Kalvo::CSkin& image, HDC dc, const EBLOOK& look, const RECT& r) 
 // A strip cell drawn keeping its orientation in a right-to-left DC.
 void DrawPicture(Kalvo::CSkin& image, HDC dc, const SKINRECT& strip, int index, int x, int y, DWORD effect,
                  BYTE alpha) {
-    SKINRECT src = {strip.x + index * strip.width, strip.y, strip.width, strip.height};
+    // The index comes from the host: a cell beyond the coordinate range is not drawn.
+    long long cellX = strip.x + static_cast<long long>(index) * strip.width;
+    if (index < 0 || cellX > 0x7FFF)
+        return;
+    SKINRECT src = {static_cast<int>(cellX), strip.y, strip.width, strip.height};
     SKINRECT dst = {x, y, strip.width, strip.height};
     DWORD layout = GetLayout(dc);
     if (layout & LAYOUT_RTL)
         SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
-    image.DrawEffect(dc, &dst, &src, effect, alpha);
+    // Without an effect the recolouring copy would be the picture itself.
+    if (LOWORD(effect) == 0)
+        image.DrawAlpha(dc, &dst, &src, alpha);
+    else
+        image.DrawEffect(dc, &dst, &src, effect, alpha);
     if (layout & LAYOUT_RTL)
         SetLayout(dc, layout);
 }
@@ -123,12 +131,14 @@ void DrawThemeItem(CDirectUIItem& item, HDC dc, const RECT& r) {
 
 void DrawImageItem(CDirectUIItem& item, HDC dc, const RECT& r, bool last, bool root) {
     DirectUIScheme* owner = item.owner;
-    // The four states are laid out alike in the item looks and the picture strips.
-    int stateIndex =
-        ((item.state & CDirectUIItem::Hot) ? 2 : 0) + ((item.state & CDirectUIItem::Selected) ? 1 : 0);
+    bool hot = (item.state & CDirectUIItem::Hot) != 0;
+    bool selected = (item.state & CDirectUIItem::Selected) != 0;
+    // The looks go item, selected, hot, hot selected; the strips normal, hot, selected,
+    // hot selected.
     int base = root ? DirectUIScheme::RootItem : last ? DirectUIScheme::LastItem : DirectUIScheme::Item;
-    const EBLOOK& look = owner->looks[base + stateIndex];
-    const SKINRECT& strip = owner->imageRects[DirectUIScheme::ItemPictureNormal + stateIndex];
+    const EBLOOK& look = owner->looks[base + (hot ? 2 : 0) + (selected ? 1 : 0)];
+    const SKINRECT& strip =
+        owner->imageRects[DirectUIScheme::ItemPictureNormal + (hot ? 1 : 0) + (selected ? 2 : 0)];
     DrawPieces(owner->definitionImage, dc, look, r);
     item.rect = r;
     if (item.image != -1 && strip.width > 0) {
@@ -354,8 +364,8 @@ void CDirectUIGroup::DrawSchemeHeader(HDC dc, const RECT& g, const ColorSchemeGr
             LineTo(dc, b.right - 15, h.top);
         }
         const SKINRECT& icon = opposite.icon;
-        // Unsigned as the box arithmetic has always been: a wider icon lands far outside.
-        int x = b.left + static_cast<int>((30u - static_cast<unsigned>(icon.width)) / 2u);
+        // Centred on the 30-pixel box; an icon wider than the box overhangs it on both sides.
+        int x = b.left + (30 - icon.width) / 2;
         SKINRECT dst = {x, (h.top + h.bottom - icon.height) / 2, icon.width, icon.height};
         owner->definitionImage.DrawAlpha(dc, &dst, &icon, 255);
         textRect.right = b.left - 1;
@@ -364,6 +374,12 @@ void CDirectUIGroup::DrawSchemeHeader(HDC dc, const RECT& g, const ColorSchemeGr
               textRect, kTextFormat, false);
     if (!collapsed)
         DrawItems(dc, g.left, g.right, h.bottom, &scheme->looks[L::ItemNormal]);
+}
+
+void CDirectUIGroup::ForgetRects() {
+    headerRect = {};
+    for (int i = 0; i < items.GetCount(); ++i)
+        items[i]->rect = {};
 }
 
 void CDirectUIGroup::Draw(HDC dc, const RECT* groupRect) {
@@ -452,7 +468,12 @@ void DirectUI::Paint(HDC dc) {
         groups[i]->Measure(paint.dc);
         g.top = g.bottom + verticalMargin;
         g.bottom = g.top + groups[i]->GetHeight();
-        groups[i]->Draw(paint.dc, &g);
+        // A group wholly outside the shown content is not drawn; its rectangles count as
+        // not recorded, so the mouse misses it and a rectangle query lays the bar out.
+        if (g.bottom >= scrollPos && g.top <= scrollPos + client.bottom)
+            groups[i]->Draw(paint.dc, &g);
+        else
+            groups[i]->ForgetRects();
     }
     DrawPictogram(*this, paint.dc, client, g.bottom);
     EndMemPaint(&paint);

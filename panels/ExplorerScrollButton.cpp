@@ -203,6 +203,11 @@ void CDirectUIScroll::OnButtonsMouseMove(POINT client) {
 void CDirectUIScroll::UnhotButtons() {
     hoverCapture = false;
     ReleaseCapture();
+    StopHover();
+}
+
+void CDirectUIScroll::StopHover() {
+    hoverCapture = false;
     KillTimer(window, kDelayTimer);
     KillTimer(window, kRepeatTimer);
     for (int* state : {&upState, &downState})
@@ -238,6 +243,12 @@ LRESULT CDirectUIScroll::OnTimer(WPARAM id) {
     } else if (id == kRepeatTimer) {
         ScrollStep(scrollDirection == 1);
     }
+    return 0;
+}
+
+LRESULT CDirectUIScroll::OnCaptureChanged(HWND newCapture) {
+    if (hoverCapture && newCapture != window)
+        StopHover();
     return 0;
 }
 

@@ -34,6 +34,8 @@ public:
     LRESULT OnNcMouseMove(WPARAM hitCode, LPARAM screenPoint);
     LRESULT OnNcHitTest(LPARAM screenPoint);
     LRESULT OnTimer(WPARAM id);
+    // The hover auto-scroll ends with the capture it holds, however the capture was lost.
+    LRESULT OnCaptureChanged(HWND newCapture);
     LRESULT OnSize();
 
     HWND window;
@@ -55,4 +57,5 @@ protected:
 private:
     void DrawButtons(HDC windowDC) const;
     void UnhotButtons();
+    void StopHover();
 };

@@ -158,6 +158,42 @@ def write_theme(folder, palette):
         return (b["border"] if edge else mix(top, bottom, fy / 39)) + (255,)
     write_png(os.path.join(folder, "buttons.png"), 600, 80, skin_buttons)
 
+    # explorer bar: row 0-23 four 24x24 header looks (collapsed, hot collapsed, expanded,
+    # hot expanded; pieces 8 wide), row 24-43 four 24x20 item looks (normal, selected,
+    # hot, hot selected), row 44-59 four strips of four 16x16 item pictures (normal, hot,
+    # selected, hot selected), row 60-107 four 48x48 pictograms
+    def explorer(x, y):
+        if y < 24:
+            i, fx = divmod(x, 24)
+            if i > 3:
+                return (0, 0, 0, 0)
+            top, bottom = b["deck"][i]
+            if y < 4 and not rounded(fx, y, 24, 48, 4):
+                return (0, 0, 0, 0)
+            edge = y == 0 or fx == 0 or fx == 23 or (y < 4 and not rounded(fx, y, 24, 48, 3))
+            return (b["border"] if edge else mix(top, bottom, y / 23)) + (255,)
+        if y < 44:
+            i, fx = divmod(x, 24)
+            fy = y - 24
+            if i > 3 or i == 0:
+                return (0, 0, 0, 0)
+            top, bottom = b["deck"][i]
+            if not rounded(fx, fy, 24, 20, 3):
+                return (0, 0, 0, 0)
+            return mix(top, bottom, 0.3 + fy / 40) + (200,)
+        if y < 60:
+            state, rest = divmod(x, 64)
+            cell, fx = divmod(rest, 16)
+            if not deck_icon(cell, fx * 2, (y - 44) * 2):
+                return (0, 0, 0, 0)
+            color = b["icon"][cell]
+            return (mix(color, (160, 160, 160), 0.4) if state == 0 else color) + (255,)
+        cell, fx = divmod(x, 48)
+        if cell > 3 or not deck_icon(cell, fx * 32 // 48, (y - 60) * 32 // 48):
+            return (0, 0, 0, 0)
+        return b["icon"][cell] + (160,)
+    write_png(os.path.join(folder, "explorer.png"), 256, 108, explorer)
+
 
 here = os.path.dirname(os.path.abspath(__file__))
 write_theme(os.path.join(here, "Kalvo"), {

@@ -7,6 +7,7 @@
 #include "panels/ExplorerBar.h"
 #include "support/DibSurface.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -252,6 +253,31 @@ TEST_F(BarFixture, SchemeLookPaintsTheHeaderAndItemLooksOfTheState) {
         else
             EXPECT_EQ(dib.Colour(100, h + 3), kPaperColour);
     }
+}
+
+// A header icon wider than its 30-pixel box is centred on the box and overhangs it.
+TEST_F(BarFixture, SchemeLookIconWiderThanItsBoxIsCentredOnIt) {
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDib32(nullptr, 40, 10, &bits, true);
+    ASSERT_NE(bitmap, nullptr);
+    std::fill_n(static_cast<DWORD*>(bits), 40 * 10, 0xFFFF0000);
+    ASSERT_TRUE(bar->scheme.definitionImage.AttachBitmap(bitmap));
+    bar->scheme.look = DirectUIScheme::ColorSchemeDefinition;
+    auto* scheme = new ColorSchemeGroup(g_BuiltInColorScheme);
+    scheme->name = nullptr;
+    for (int look = ColorSchemeGroup::HeaderCollapsed; look <= ColorSchemeGroup::HeaderExpandedHot; ++look)
+        scheme->looks[look].icon = {0, 0, 40, 10};
+    bar->scheme.colorSchemes.Add(scheme);
+    CDirectUIGroup group(&bar->scheme, L"", 1);
+    group.schemeIndex = 0;
+    DibSurface dib(200, 60);
+    dib.Fill(kPaper);
+    RECT g = {0, 0, 200, group.GetHeight()};
+    group.Draw(dib.dc(), &g);
+    int boxLeft = 200 - 30, middle = group.GetHeaderHeight() / 2;
+    EXPECT_EQ(dib.Colour(boxLeft - 5, middle), RGB(255, 0, 0));
+    EXPECT_EQ(dib.Colour(boxLeft + 29, middle), RGB(255, 0, 0));
+    EXPECT_NE(dib.Colour(boxLeft - 6, middle), RGB(255, 0, 0));
 }
 
 TEST_F(BarFixture, LayoutRecordsTheStackedRectangles) {

@@ -27,6 +27,7 @@ LRESULT CALLBACK TestBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCMOUSEMOVE: return bar->OnNcMouseMove(wParam, lParam);
     case WM_TIMER: return bar->OnTimer(wParam);
     case WM_SIZE: return bar->OnSize();
+    case WM_CAPTURECHANGED: return bar->OnCaptureChanged(reinterpret_cast<HWND>(lParam));
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -233,6 +234,36 @@ TEST_F(ScrollButtonTest, HoverCapturesAndAutoScrollsOnce) {
     EXPECT_EQ(bar_.downState, 1);
     EXPECT_NE(GetCapture(), window_);
     EXPECT_FALSE(KillTimer(window_, CDirectUIScroll::kRepeatTimer));
+}
+
+// Another window taking the capture ends the auto-scroll: no timer is left to scroll on.
+TEST_F(ScrollButtonTest, LosingTheCaptureStopsTheAutoScroll) {
+    bar_.content = 300;
+    bar_.RefreshScroll();
+    bar_.SetScrollPos(50);
+    bar_.OnButtonsMouseMove(POINT{10, kBarHeight - 24 + 3});
+    ASSERT_TRUE(bar_.hoverCapture);
+    SendMessageW(window_, WM_TIMER, CDirectUIScroll::kDelayTimer, 0); // the repeat timer runs now
+    ASSERT_EQ(bar_.scrollPos, 55);
+    HWND other =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetCapture(other);
+    EXPECT_FALSE(bar_.hoverCapture);
+    EXPECT_EQ(bar_.downState, 1);
+    // Half a second of messages: the 50 ms repeat timer would have stepped ten times.
+    DWORD end = GetTickCount() + 500;
+    MSG msg;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(10);
+    }
+    EXPECT_EQ(bar_.scrollPos, 55);
+    EXPECT_FALSE(KillTimer(window_, CDirectUIScroll::kRepeatTimer));
+    EXPECT_EQ(GetCapture(), other);
+    ReleaseCapture();
+    DestroyWindow(other);
 }
 
 TEST_F(ScrollButtonTest, TheFirstTickScrollsUpWhenTheUpButtonIsHot) {
