@@ -8,7 +8,9 @@
 #include "core/GdiplusToken.h"
 #include "core/Library.h"
 #include "support/DibSurface.h"
+#include "support/ForeignSubclass.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,7 @@ LRESULT CALLBACK AnsiWatcher(HWND window, UINT message, WPARAM wParam, LPARAM lP
 class ExposedToolBarXP : public CToolBarXP {
 public:
     HWND Parent() const { return m_hWndParent; }
+    void Adopt(HWND toolbar) { m_hWnd = toolbar; }
 };
 
 class ToolBarXPTest : public testing::Test {
@@ -601,6 +604,85 @@ TEST_F(ToolBarXPTest, RepeatedPaintingAndToolbarsLeaveTheFreeHandleCountUnchange
         DestroyWindow(tb);
     }
     EXPECT_EQ(before, CountFreeGdiHandles());
+}
+
+// Toolbars usually carry the host's own button data: the library paints those buttons
+// as buttons, gives them no layout and leaves the value alone through the toolbar's end.
+TEST_F(ToolBarXPTest, AHostsButtonDataIsNeverTakenForALayoutRecord) {
+    ExposedToolBarXP bar;
+    MakeBar(bar, kStyle, 300, false);
+    HWND tb = bar;
+    Watch(tb); // below the library's subclass: it sees what reaches the control
+    bar.AutoCustomDraw();
+    static int hostRecord = 0;
+    auto hostData = reinterpret_cast<DWORD_PTR>(&hostRecord);
+    TBBUTTONINFOW info = {sizeof(info), TBIF_LPARAM | TBIF_BYINDEX};
+    info.lParam = hostData;
+    ASSERT_TRUE(SendMessageW(tb, TB_SETBUTTONINFOW, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(nullptr, ButtonLayoutOf(tb, hostData));
+    TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, kTbLayoutSeparator};
+    EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 0, reinterpret_cast<LPARAM>(&layout)));
+    ASSERT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 1, reinterpret_cast<LPARAM>(&layout)));
+    DibSurface dib(300, 40);
+    Print(tb, dib);
+    RECT rc = ItemRect(tb, 0);
+    int x = rc.left + (rc.right - rc.left - 16) / 2, y = rc.top + (rc.bottom - rc.top - 16) / 2;
+    EXPECT_EQ(kImageColour, dib.Colour(x, y)); // painted as a button, not skipped
+    DestroyWindow(tb);
+    ASSERT_EQ(3u, g_destroyedParams.size());
+    EXPECT_EQ(hostData, g_destroyedParams[0]);
+    EXPECT_EQ(0u, g_destroyedParams[1]); // the library's record, freed once and cleared
+}
+
+TEST_F(ToolBarXPTest, AnObjectThatGoesBeforeItsToolbarFreesItsRecords) {
+    auto* bar = new ExposedToolBarXP;
+    MakeBar(*bar);
+    HWND tb = *bar;
+    TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, kTbLayoutSeparator};
+    ASSERT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 2, reinterpret_cast<LPARAM>(&layout)));
+    delete bar;
+    TBBUTTON button = {};
+    SendMessageW(tb, TB_GETBUTTON, 2, reinterpret_cast<LPARAM>(&button));
+    EXPECT_EQ(0u, button.dwData);
+    EXPECT_EQ(nullptr, GetPropA(tb, "CToolBarXP::Layouts"));
+    DestroyWindow(tb);
+}
+
+// A host subclasses the toolbar and its parent on top of the library: when the object
+// goes, ours cannot be taken off without cutting the host's off, so both stay as
+// pass-throughs to the procedures they replaced, and a copy never takes them off.
+TEST_F(ToolBarXPTest, SubclassesUnderAHostsStayPassThroughsAndCopiesLeaveThemAlone) {
+    auto* bar = new ExposedToolBarXP;
+    MakeBar(*bar);
+    HWND tb = *bar;
+    WNDPROC stockParent = reinterpret_cast<WNDPROC>(GetClassLongPtrW(parent, GCLP_WNDPROC));
+    { ExposedToolBarXP copy(*bar); }
+    EXPECT_EQ(bar, GetPropA(tb, "CToolBarXP"));
+    EXPECT_EQ(bar, GetPropA(parent, "CToolBarXP"));
+    auto host = std::make_unique<ForeignSubclass>(tb);
+    ForeignSubclass hostParent(parent);
+    WNDPROC ours = host->Previous();
+    delete bar;
+    EXPECT_EQ(nullptr, GetPropA(tb, "CToolBarXP"));
+    EXPECT_EQ(ours, host->Previous());
+    // The stock control answers through both; the library's own message is no longer its.
+    EXPECT_EQ(3, SendMessageW(tb, TB_BUTTONCOUNT, 0, 0));
+    EXPECT_EQ(1, host->Count(TB_BUTTONCOUNT));
+    TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, kTbLayoutSeparator};
+    EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 2, reinterpret_cast<LPARAM>(&layout)));
+    SendMessageW(parent, WM_USER + 5, 0, 0);
+    EXPECT_EQ(1, hostParent.Count(WM_USER + 5));
+    // A new object does not take the toolbar over a second time.
+    ExposedToolBarXP again;
+    again.Adopt(tb);
+    again.AutoCustomDraw();
+    EXPECT_EQ(ours, host->Previous());
+    EXPECT_TRUE(host->Remove());
+    EXPECT_EQ(ours, ForeignSubclass::Current(tb));
+    DestroyWindow(tb);
+    EXPECT_EQ(nullptr, GetPropA(parent, "CToolBarXP"));
+    EXPECT_TRUE(hostParent.Remove());
+    EXPECT_NE(stockParent, ForeignSubclass::Current(parent)); // ours stays until the parent's end
 }
 
 } // namespace
