@@ -354,21 +354,27 @@ bool StoreThemePath(const wchar_t* path) {
     return true;
 }
 
-bool ToAnsiExactly(const wchar_t* path, char (&ansi)[MAX_PATH]) {
+} // namespace
+
+bool ConvertPathExactly(UINT codePage, const wchar_t* path, char (&ansi)[MAX_PATH]) {
+    // UTF-8 takes neither the best-fit flag nor a default character: the conversion
+    // fails outright with them. It is exact wherever it succeeds, unpaired surrogates
+    // refused.
+    if (codePage == CP_UTF8 || (codePage == CP_ACP && GetACP() == CP_UTF8))
+        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, -1, ansi, MAX_PATH, nullptr,
+                                   nullptr) > 0;
     BOOL usedDefault = FALSE;
     int written =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, ansi, MAX_PATH, nullptr, &usedDefault);
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, path, -1, ansi, MAX_PATH, nullptr, &usedDefault);
     return written > 0 && !usedDefault;
 }
 
-} // namespace
-
 ThemePathForm ConvertThemePath(const wchar_t* path, char (&ansi)[MAX_PATH]) {
-    if (ToAnsiExactly(path, ansi))
+    if (ConvertPathExactly(CP_ACP, path, ansi))
         return ThemePathForm::Ansi;
     wchar_t shortPath[MAX_PATH];
     DWORD length = GetShortPathNameW(path, shortPath, MAX_PATH);
-    if (length > 0 && length < MAX_PATH && ToAnsiExactly(shortPath, ansi))
+    if (length > 0 && length < MAX_PATH && ConvertPathExactly(CP_ACP, shortPath, ansi))
         return ThemePathForm::ShortName;
     ansi[0] = 0;
     return ThemePathForm::Unreachable;

@@ -13,3 +13,5 @@ enum class ThemePathForm {
 // Converts a full wide path for the profile reader (no best-fit replacements, so a
 // different file is never opened by mistake).
 ThemePathForm ConvertThemePath(const wchar_t* path, char (&ansi)[MAX_PATH]);
+// The path in the code page, false unless every character has its exact form there.
+bool ConvertPathExactly(UINT codePage, const wchar_t* path, char (&ansi)[MAX_PATH]);

@@ -87,12 +87,15 @@ BOOL CSkinImg::LoadImage(CProfile* profile, const char* section) {
     return TRUE;
 }
 
+// The new image is loaded before the old one is released: given the bitmap it already
+// holds, releasing first would delete that very bitmap.
 template <typename Loader> BOOL CSkinImg::ReplaceOwnImage(Loader load) {
+    auto* image = new Kalvo::CSkin();
+    bool loaded = load(image);
     source = {0, 0, 0, 0};
     delete ownImage;
     ownImage = nullptr;
-    auto* image = new Kalvo::CSkin();
-    if (!load(image)) {
+    if (!loaded) {
         delete image;
         return FALSE;
     }
