@@ -1,6 +1,7 @@
 #include "bars/BorderXP.h"
 
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
 #include "core/Profile.h"
@@ -186,7 +187,7 @@ LRESULT OnNcDestroy(BORDERXPDATA* data, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-LRESULT CALLBACK BorderXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BorderXPMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = static_cast<BORDERXPDATA*>(GetLiveRecord(window, kBorderXPProperty));
     if (data == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -198,6 +199,10 @@ LRESULT CALLBACK BorderXPProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_NCDESTROY: return OnNcDestroy(data, wParam, lParam);
     default: return data->callProcedure(data->previous, window, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK BorderXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return BorderXPMessage(window, message, wParam, lParam); });
 }
 
 int CaptionFontHeight(HWND window) {

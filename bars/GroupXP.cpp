@@ -1,6 +1,7 @@
 #include "bars/GroupXP.h"
 
 #include "core/WindowSubclass.h"
+#include "core/ExceptionBoundary.h"
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
@@ -147,7 +148,7 @@ LRESULT OnNcDestroy(HWND window, GROUPXPDATA* data, WPARAM wParam, LPARAM lParam
     return result;
 }
 
-LRESULT CALLBACK GroupXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT GroupXPMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = static_cast<GROUPXPDATA*>(GetLiveRecord(window, kGroupXPProperty));
     if (data == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -162,6 +163,10 @@ LRESULT CALLBACK GroupXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCDESTROY: return OnNcDestroy(window, data, wParam, lParam);
     default: return CallProcedureFor(window)(data->previous, window, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK GroupXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return GroupXPMessage(window, message, wParam, lParam); });
 }
 
 // The icon that the settings give, set as the window's big icon; an icon loaded here from

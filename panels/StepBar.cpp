@@ -1,4 +1,5 @@
 #include "panels/StepBar.h"
+#include "core/ExceptionBoundary.h"
 
 #include "core/ComponentRegistry.h"
 
@@ -277,7 +278,7 @@ StepBarData::~StepBarData() {
 
 // The class is wide, so its messages carry wide strings: the ANSI default procedure would
 // read them as ANSI text.
-LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+static LRESULT StepBarMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = reinterpret_cast<StepBarData*>(GetWindowLongPtrW(window, 0));
     if (data == nullptr) {
         if (message == WM_NCCREATE)
@@ -301,6 +302,10 @@ LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_GETDLGCODE: return DLGC_STATIC;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return StepBarMessage(window, message, wParam, lParam); });
 }
 
 KALVOX_API void StepBar_Init() {

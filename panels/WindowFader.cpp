@@ -1,4 +1,5 @@
 #include "panels/WindowFader.h"
+#include "core/ExceptionBoundary.h"
 
 #include "core/ComponentRegistry.h"
 
@@ -99,7 +100,7 @@ LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-LRESULT CALLBACK FaderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+static LRESULT FaderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return OnCreate(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_DESTROY: return OnDestroy(window);
@@ -107,6 +108,10 @@ LRESULT CALLBACK FaderWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_TIMER: return OnTimer(window, wParam, lParam);
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK FaderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return FaderMessage(window, message, wParam, lParam); });
 }
 
 CWindowFader::CWindowFader() {
@@ -262,11 +267,13 @@ void CWindowFader::CaptureScreen(RECT window) {
 
 DWORD WINAPI CWindowFader::ThreadProc(LPVOID parameter) {
     auto fader = static_cast<CWindowFader*>(parameter);
-    if (fader->mode == kFaderVeilMode)
-        fader->RunVeilFade();
-    else
-        fader->RunGreyFade();
-    return 0;
+    return CatchAtBoundary<DWORD>(1, [fader]() -> DWORD {
+        if (fader->mode == kFaderVeilMode)
+            fader->RunVeilFade();
+        else
+            fader->RunGreyFade();
+        return 0;
+    });
 }
 
 void CWindowFader::RunGreyFade() {

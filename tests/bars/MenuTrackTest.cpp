@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 using namespace menu_test;
@@ -321,5 +322,30 @@ TEST_F(MenuTracking, TheHostsLastReleaseDuringThePopupWaitsForItsEnd) {
     EXPECT_FALSE(goneInside);
     EXPECT_TRUE(gone);
     EXPECT_FALSE(log.timedOut);
+    DestroyWindow(owner);
+}
+
+// A menu whose drawing fails with an exception: the owner's procedure ends the message,
+// the exception never reaches the system's frames, and the popup returns normally.
+class ThrowingMenu : public Kalvo::CMenu {
+public:
+    void STDMETHODCALLTYPE MeasureItem(MEASUREITEMSTRUCT*) override { throw std::bad_alloc(); }
+};
+
+TEST_F(MenuTracking, AnExceptionInTheMenusHandlersStopsAtTheOwnersProcedure) {
+    HWND owner = CreateOwner(true);
+    auto* throwing = new ThrowingMenu();
+    throwing->AddRef();
+    bool answered = false;
+    log.onIdle = [&](HWND window, HWND) {
+        MEASUREITEMSTRUCT item = {ODT_MENU, 0, kOpenId, 0, 0, 0};
+        answered = SendMessageW(window, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item)) == 0;
+        EndMenu();
+    };
+    throwing->TrackPopupMenuEx(hmenu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(log.timedOut);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(WindowProcOf(owner)), reinterpret_cast<WNDPROC>(OwnerProcW));
+    throwing->Release();
     DestroyWindow(owner);
 }
