@@ -164,7 +164,7 @@ BOOL CWindowFader::Fade(HWND window, UINT fadeMode) {
     CoverTarget();
     mode = fadeMode;
     if (veil) {
-        veilBrush = CreateSolidBrush(veilColor);
+        veilBrush.reset(CreateSolidBrush(veilColor));
         SetLayeredWindowAttributes(popup, 0, 0, LWA_ALPHA);
     } else {
         // The popup has not painted yet (its class has no background), so this shows the target.
@@ -218,14 +218,9 @@ void CWindowFader::Stop() {
         DestroyWindow(popup);
         popup = nullptr;
     }
-    for (HGDIOBJ object :
-         {static_cast<HGDIOBJ>(capture), static_cast<HGDIOBJ>(frame), static_cast<HGDIOBJ>(veilBrush)}) {
-        if (object != nullptr)
-            DeleteObject(object);
-    }
-    capture = nullptr;
-    frame = nullptr;
-    veilBrush = nullptr;
+    capture.reset();
+    frame.reset();
+    veilBrush.reset();
 }
 
 void CWindowFader::SetDuration(UINT milliseconds) {
@@ -257,7 +252,7 @@ void CWindowFader::CaptureScreen(RECT window) {
     captureHeight = std::max(window.bottom - window.top, 0L);
     if (captureWidth == 0 || captureHeight == 0)
         return;
-    capture = CreateCompatibleBitmap(display, captureWidth, captureHeight);
+    capture.reset(CreateCompatibleBitmap(display, captureWidth, captureHeight));
     if (capture == nullptr)
         return;
     MemoryDC memory(display);
@@ -286,10 +281,8 @@ void CWindowFader::RunGreyFade() {
         for (UINT i = 0; i < n; ++i) {
             if (stopRequest)
                 break;
-            if (frame != nullptr)
-                DeleteObject(frame);
             LONGLONG start = i == 0 ? PerformanceCount() : 0;
-            frame = MakeGreyFrame(memory, i, n);
+            frame.reset(MakeGreyFrame(memory, i, n));
             if (frame != nullptr) {
                 SelectedObject selected(memory, frame);
                 BitBlt(dc, 0, 0, captureWidth, captureHeight, memory, 0, 0, SRCCOPY);

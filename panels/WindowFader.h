@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "core/GdiHolders.h"
 #include "KalvoxInterfaces.h"
 
 // The mode that veils; every other mode greys.
@@ -45,17 +46,17 @@ public:
     ULONG references = 0;
     HWND popup = nullptr;
     HWND target = nullptr;
-    HBITMAP capture = nullptr;
+    GdiObject<HBITMAP> capture;
     int captureWidth = 0;
     int captureHeight = 0;
-    HBITMAP frame = nullptr;
+    GdiObject<HBITMAP> frame; // replaced by the worker thread while it fades
     UINT mode = 0;
     UINT duration = 2000;
     bool targetDisabled = false;
     HANDLE worker = nullptr;
     COLORREF veilColor = 0;
     UINT veilAlpha = 128;
-    HBRUSH veilBrush = nullptr;
+    GdiObject<HBRUSH> veilBrush;
     bool disableTarget = true;
     std::atomic<bool> busy{false};
     std::atomic<bool> stopRequest{false};

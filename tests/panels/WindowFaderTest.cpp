@@ -181,7 +181,7 @@ const GreyFrameCase kGreyFrames[] = {
 
 TEST_F(FaderTest, GreyFramesMoveEachPixelTowardsItsGrey) {
     HDC screen = GetDC(nullptr);
-    fader->capture = CreateCompatibleBitmap(screen, 6, 2);
+    fader->capture.reset(CreateCompatibleBitmap(screen, 6, 2));
     fader->captureWidth = 6;
     fader->captureHeight = 2;
     {
