@@ -17,7 +17,6 @@
 
 namespace {
 
-const COLORREF kNoColour = 0xFFFFFFFF;
 const int kTextBufferLength = 256;
 const int kSeparatorHeight = 5;
 const int kAcceleratorSpace = 21; // right of the accelerator text, where the submenu arrow goes
@@ -92,10 +91,6 @@ void MarkOwnerDrawn(HMENU menu) {
     }
 }
 
-GRADIENTEX WithoutStops(const GRADIENT& gradient, bool horizontal) {
-    return {gradient.from, gradient.to, static_cast<BYTE>(horizontal), kNoColour, 0, kNoColour, 0};
-}
-
 void DrawImage(HDC dc, const RECT* rect, const MENUIMAGE& image, bool grayed) {
     if (image.handle == nullptr)
         return;
@@ -114,7 +109,7 @@ void DrawImage(HDC dc, const RECT* rect, const MENUIMAGE& image, bool grayed) {
         HIMAGELIST list = static_cast<HIMAGELIST>(image.handle);
         if (grayed)
             DrawImageListDisabled(list, image.index, dc, rect->left, rect->top);
-        else if (g_OsMajorVersion == 5 && g_OsMinorVersion == 0)
+        else if (IsWindows2000())
             DrawImageListAlpha(list, image.index, dc, rect->left, rect->top, ILD_TRANSPARENT);
         else
             ImageList_Draw(list, image.index, dc, rect->left, rect->top, ILD_TRANSPARENT);
@@ -399,7 +394,7 @@ void CMenu::DrawBackGround(HDC dc, RECT* rect, bool selected, bool grayed) {
         return;
     }
     if (!grayed) {
-        GRADIENTEX bar = WithoutStops(colors.SelectedBar, false);
+        GRADIENTEX bar = PlainGradient(colors.SelectedBar, false);
         DrawGradient(dc, &bar, rect);
     }
     GdiObject<HBRUSH> frame(CreateSolidBrush(colors.Frame));
@@ -409,7 +404,7 @@ void CMenu::DrawBackGround(HDC dc, RECT* rect, bool selected, bool grayed) {
 void CMenu::DrawIconArea(HDC dc, RECT* rect, bool selected, bool grayed, bool /*checked*/) {
     if (!m_bShowIcons || (selected && !grayed))
         return;
-    GRADIENTEX side = WithoutStops(m_pColors->SideBar, true);
+    GRADIENTEX side = PlainGradient(m_pColors->SideBar, true);
     DrawGradient(dc, &side, rect);
 }
 

@@ -37,10 +37,6 @@ TOOLBARCOLORS* SchemeColours(int scheme) {
     return nullptr;
 }
 
-bool IsWindows2000() {
-    return g_OsMajorVersion == 5 && g_OsMinorVersion == 0;
-}
-
 WNDPROC PreviousOf(HWND window) {
     return reinterpret_cast<WNDPROC>(GetPropA(window, kPreviousProperty));
 }

@@ -1,5 +1,6 @@
 // Every theme load is a full reset: each section is read in a fixed order and every value
 // comes from the file or from its built-in default, whatever an earlier theme held.
+#include "core/Drawing.h"
 #include "core/ThemeLoader.h"
 
 #include "core/ComponentRegistry.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr COLORREF kNone = 0xFFFFFFFF;
 constexpr STYLE kTransparent = 0x80000000;
 
 STYLE ReadStyle(CProfile& profile) {
@@ -46,8 +46,8 @@ void ReadWindow(CProfile& profile) {
     profile.SelectSection("Window");
     window.Border = profile.GetColor("Border", 0x800000);
     window.CaptionText = profile.GetColor("CaptionText", 0xFFFFFF);
-    window.CaptionBackground = profile.GetGradient("CaptionBackground", kNone, kNone);
-    if (window.CaptionBackground.from == kNone) {
+    window.CaptionBackground = profile.GetGradient("CaptionBackground", kNoColour, kNoColour);
+    if (window.CaptionBackground.from == kNoColour) {
         window.CaptionBackground.from = profile.GetColor("CaptionStart", 0xD68759);
         window.CaptionBackground.to = profile.GetColor("CaptionEnd", 0x933803);
     }
@@ -58,22 +58,22 @@ void ReadFrameCommandBar(CProfile& profile) {
     SelectFrameSection(profile, "CommandBar.FrameWindow", "CommandBar");
     bar.GripperLight = profile.GetColor("GripperLight", 0xFFFFFF);
     bar.GripperDark = profile.GetColor("GripperDark", 0x764127);
-    bar.ToolbarBottomRight = profile.GetColor("Toolbar.BottomRight", kNone);
-    bar.ToolbarBackground = profile.GetGradient("Toolbar.Background", kNone, kNone);
-    bar.Background = profile.GetGradientEx("Background", kNone, kNone, false);
+    bar.ToolbarBottomRight = profile.GetColor("Toolbar.BottomRight", kNoColour);
+    bar.ToolbarBackground = profile.GetGradient("Toolbar.Background", kNoColour, kNoColour);
+    bar.Background = profile.GetGradientEx("Background", kNoColour, kNoColour, false);
     bar.Style = ReadStyle(profile);
-    if (bar.Background.from == kNone) {
+    if (bar.Background.from == kNoColour) {
         bar.Background.from = profile.GetColor("BackgroundStart", 0xF5BE9E);
         bar.Background.to = profile.GetColor("BackgroundEnd", 0xFADAC4);
         bar.Background.horizontal = 1;
     }
     // BarStart, BarEnd and BarLine are one set: BarLine replaces Toolbar.BottomRight.
-    if (bar.ToolbarBackground.from == kNone) {
+    if (bar.ToolbarBackground.from == kNoColour) {
         bar.ToolbarBackground.from = profile.GetColor("BarStart", 0xFEECDD);
         bar.ToolbarBackground.to = profile.GetColor("BarEnd", 0xE2A981);
-        bar.ToolbarBottomRight = profile.GetColor("BarLine", kNone);
+        bar.ToolbarBottomRight = profile.GetColor("BarLine", kNoColour);
     }
-    g_Colors.CommandBar.BackgroundPlain = profile.GetColor("BackgroundPlain", kNone);
+    g_Colors.CommandBar.BackgroundPlain = profile.GetColor("BackgroundPlain", kNoColour);
     g_Colors.CommandBar.Background = GRADIENT{bar.Background.from, bar.Background.to};
 }
 
@@ -206,11 +206,11 @@ void ReadDialog(CProfile& profile) {
     profile.SelectSection("Dialog");
     dialog.UnvisitedLink = profile.GetColor("Unvisited Link", 0xFF0000);
     dialog.VisitedLink = profile.GetColor("Visited Link", 0x800080);
-    dialog.Text = profile.GetColor("Text", kNone);
-    dialog.GrayText = profile.GetColor("GrayText", kNone);
-    dialog.GroupText = profile.GetColor("GroupText", kNone);
-    dialog.GroupFrame = profile.GetColor("GroupFrame", kNone);
-    dialog.Background = profile.GetGradient("Background", kNone, kNone);
+    dialog.Text = profile.GetColor("Text", kNoColour);
+    dialog.GrayText = profile.GetColor("GrayText", kNoColour);
+    dialog.GroupText = profile.GetColor("GroupText", kNoColour);
+    dialog.GroupFrame = profile.GetColor("GroupFrame", kNoColour);
+    dialog.Background = profile.GetGradient("Background", kNoColour, kNoColour);
     g_DialogFrameShape = profile.GetPath(g_DialogFrameShape, "FrameShape");
 }
 

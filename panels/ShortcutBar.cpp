@@ -29,7 +29,6 @@ constexpr int kIconSize = 32;
 constexpr int kMissingBitmapWidth = 230;
 constexpr int kPagerScrollStep = 8;
 constexpr int kIdealWidthMargin = 20;
-constexpr COLORREF kNoColour = 0xFFFFFFFF;
 constexpr UINT kMeasureFormat = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
 constexpr UINT kSkinTextFormat = DT_WORDBREAK | DT_NOPREFIX | DT_NOFULLWIDTHCHARBREAK;
 
@@ -40,10 +39,6 @@ const char* const kLookSections[kShortcutLookCount] = {"Item", "Hot Item", "Sele
 const ShortcutLook kReadOrder[kShortcutLookCount] = {kLookNormal, kLookSelected, kLookHot, kLookHotSelected};
 const char* const kSliceKeys[ShortcutBarSkin::kSliceCount] = {"Left", "Middle", "Right"};
 const char* const kItemImageKeys[kShortcutLookCount] = {"Normal", "Hot", "Selected", "Hot Selected"};
-
-bool IsWindows2000() {
-    return g_OsMajorVersion == 5 && g_OsMinorVersion == 0;
-}
 
 Kalvo::CShortcutBar* BarOf(HWND window) {
     return reinterpret_cast<Kalvo::CShortcutBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));

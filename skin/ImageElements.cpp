@@ -244,7 +244,7 @@ void CSkinImgTileGradient::Draw(HDC dc, bool paintBackground) {
     RECT bounds = ToRect(rect);
     if (IsHidden() || !RectVisible(dc, &bounds))
         return;
-    GRADIENTEX fill = {gradient[0], gradient[1], 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0};
+    GRADIENTEX fill = PlainGradient({gradient[0], gradient[1]}, false);
     DrawGradient(dc, &fill, &bounds);
     SetDCAlpha(dc, &bounds, 255);
     CSkinImgTile::Draw(dc, paintBackground);
