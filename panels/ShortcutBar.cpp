@@ -9,6 +9,7 @@
 #include "core/Library.h"
 #include "core/ModulePath.h"
 #include "core/Profile.h"
+#include "core/SkinSlices.h"
 #include "core/StringConvert.h"
 #include "core/ThemeRecords.h"
 #include "core/WindowSubclass.h"
@@ -45,12 +46,6 @@ Kalvo::CShortcutBar* BarOf(HWND window) {
 }
 
 // ---- the skin file
-
-SKINRECT ReadSkinRect(CProfile& profile, const char* key) {
-    int r[4] = {};
-    profile.ReadRect(key, r);
-    return SKINRECT{r[0], r[1], r[2], r[3]};
-}
 
 void ReadLook(CProfile& profile, ShortcutBarSkin* skin, ShortcutLook look) {
     profile.SelectSection(kLookSections[look]);
@@ -99,24 +94,11 @@ PlainLook ThemeLook(int look) {
     }
 }
 
-// Left at its own size, Middle tiled up to Right, the last piece cut to what is left.
 void DrawSlices(ShortcutBarSkin* skin, HDC dc, const SKINRECT (&slices)[ShortcutBarSkin::kSliceCount],
                 int width) {
-    const SKINRECT& left = slices[ShortcutBarSkin::kLeft];
-    const SKINRECT& middle = slices[ShortcutBarSkin::kMiddle];
-    const SKINRECT& right = slices[ShortcutBarSkin::kRight];
-    SKINRECT dst = {0, 0, left.width, left.height};
-    skin->DrawAlpha(dc, &dst, &left, 255);
-    if (middle.width > 0) {
-        for (int x = left.width, end = width - right.width; x < end; x += middle.width) {
-            SKINRECT piece = middle;
-            piece.width = std::min(middle.width, end - x);
-            dst = {x, 0, piece.width, middle.height};
-            skin->DrawAlpha(dc, &dst, &piece, 255);
-        }
-    }
-    dst = {width - right.width, 0, right.width, right.height};
-    skin->DrawAlpha(dc, &dst, &right, 255);
+    RECT area = {0, 0, width, 0};
+    DrawThreeSlices(*skin, dc, area, slices[ShortcutBarSkin::kLeft], slices[ShortcutBarSkin::kMiddle],
+                    slices[ShortcutBarSkin::kRight], MiddleSlice::Tiled, RightSlice::AtAreaEnd);
 }
 
 void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {

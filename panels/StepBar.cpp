@@ -1,14 +1,15 @@
 #include "panels/StepBar.h"
-#include "core/ExceptionBoundary.h"
 
 #include "core/ComponentRegistry.h"
 
 #include "core/Background.h"
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
 #include "core/MemPaint.h"
 #include "core/Skin.h"
+#include "core/SkinSlices.h"
 #include "core/ThemeRecords.h"
 #include "KalvoxPanels.h"
 
@@ -94,21 +95,7 @@ void DrawImageBar(Kalvo::CSkin* skin, HDC dc, const RECT& rect, int state) {
     SKINRECT left = {frame.x, frame.y, leftWidth, frame.height};
     SKINRECT middle = {frame.x + leftWidth, frame.y, frame.width - leftWidth - rightWidth, frame.height};
     SKINRECT right = {frame.x + frame.width - rightWidth, frame.y, rightWidth, frame.height};
-
-    SKINRECT dst = {rect.left, rect.top, leftWidth, frame.height};
-    skin->DrawAlpha(dc, &dst, &left, 255);
-    int x = rect.left + leftWidth;
-    if (middle.width > 0) {
-        for (int end = rect.right - rightWidth; x < end;) {
-            SKINRECT piece = middle;
-            piece.width = std::min(middle.width, end - x);
-            dst = {x, rect.top, piece.width, frame.height};
-            skin->DrawAlpha(dc, &dst, &piece, 255);
-            x += piece.width;
-        }
-    }
-    dst = {x, rect.top, rightWidth, frame.height};
-    skin->DrawAlpha(dc, &dst, &right, 255);
+    DrawThreeSlices(*skin, dc, rect, left, middle, right, MiddleSlice::Tiled, RightSlice::AfterMiddle);
 }
 
 void DrawStep(const StepBarData* data, HDC dc, RECT rect, const StepBar::Step& step) {

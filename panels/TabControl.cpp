@@ -19,6 +19,7 @@
 #include "core/MemPaint.h"
 #include "core/ModulePath.h"
 #include "core/Profile.h"
+#include "core/SkinSlices.h"
 #include "core/ThemeRecords.h"
 #include "core/WindowSubclass.h"
 
@@ -75,12 +76,6 @@ DWORD ReadAlphaColour(CProfile& profile, const char* key, COLORREF defaultValue)
 bool ValueHas(CProfile& profile, const char* key, const char* word) {
     const char* value = profile.GetString(key);
     return value != nullptr && StrStrIA(value, word) != nullptr;
-}
-
-SKINRECT ReadSkinRect(CProfile& profile, const char* key) {
-    int r[4];
-    profile.ReadRect(key, r);
-    return SKINRECT{r[0], r[1], r[2], r[3]};
 }
 
 void ReadSlices(CProfile& profile, SKINRECT (&slices)[kSliceCount]) {
@@ -259,29 +254,10 @@ RECT SpinRect(HWND tab, int stripHeight) {
     return spin;
 }
 
-void DrawPiece(TabControlSkin* skin, HDC dc, int x, int y, int width, int height, const SKINRECT& source) {
-    SKINRECT dst = {x, y, width, height};
-    skin->image.DrawAlpha(dc, &dst, &source, 255);
-}
-
 void DrawThreeSlice(TabControlSkin* skin, HDC dc, const RECT& dst, const SKINRECT (&slices)[kSliceCount],
                     bool stretch) {
-    const SKINRECT& left = slices[kSliceLeft];
-    const SKINRECT& middle = slices[kSliceMiddle];
-    const SKINRECT& right = slices[kSliceRight];
-    DrawPiece(skin, dc, dst.left, dst.top, left.width, left.height, left);
-    int x = dst.left + left.width;
-    int end = dst.right - right.width;
-    if (stretch) {
-        DrawPiece(skin, dc, x, dst.top, end - x, dst.bottom - dst.top, middle);
-    } else if (middle.width > 0) {
-        for (; x < end; x += middle.width) {
-            int width = std::min(middle.width, end - x);
-            DrawPiece(skin, dc, x, dst.top, width, middle.height,
-                      SKINRECT{middle.x, middle.y, width, middle.height});
-        }
-    }
-    DrawPiece(skin, dc, dst.right - right.width, dst.top, right.width, right.height, right);
+    DrawThreeSlices(skin->image, dc, dst, slices[kSliceLeft], slices[kSliceMiddle], slices[kSliceRight],
+                    stretch ? MiddleSlice::Stretched : MiddleSlice::Tiled, RightSlice::AtAreaEnd);
 }
 
 RECT ItemRect(HWND tab, int index) {
@@ -329,7 +305,8 @@ void DrawItemImage(HWND tab, TabControlSkin* skin, HDC dc, TabLook look, int ima
     }
     SKINRECT cell = skin->itemImages[look];
     cell.x += image * cell.width;
-    DrawPiece(skin, dc, at.x, at.y, cell.width, cell.height, cell);
+    SKINRECT dst = {at.x, at.y, cell.width, cell.height};
+    skin->image.DrawAlpha(dc, &dst, &cell, 255);
 }
 
 SIZE ItemImageSize(HWND tab, const TabControlSkin* skin, TabLook look) {

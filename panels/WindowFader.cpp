@@ -1,10 +1,10 @@
 #include "panels/WindowFader.h"
-#include "core/ExceptionBoundary.h"
 
 #include "core/ComponentRegistry.h"
 
 #include <algorithm>
 
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 
