@@ -208,7 +208,7 @@ namespace Kalvo {
 CMenu::CMenu()
     : m_hMenu(nullptr), m_bShowAccelerators(FALSE), m_hwndOwner(nullptr), m_bShowIcons(true), m_nIconWidth(0),
       m_nIconMargin(0), m_nIconHeight(0), m_nTextGap(0), m_nVerticalPadding(0), m_pGdiplusToken(nullptr),
-      m_cRef(0), m_pColors(&g_Colors.FrameWindow.Menu) {
+      m_pColors(&g_Colors.FrameWindow.Menu) {
     if (++g_LiveMenus == 1)
         CreateMenuFonts();
     BOOL cues = FALSE;
@@ -223,28 +223,6 @@ CMenu::~CMenu() {
     if (--g_LiveMenus == 0)
         DeleteMenuFonts();
     ReleaseGdiplusToken(m_pGdiplusToken);
-}
-
-HRESULT STDMETHODCALLTYPE CMenu::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IMenu))
-        return E_NOINTERFACE;
-    *object = static_cast<IMenu*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG STDMETHODCALLTYPE CMenu::AddRef() {
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG STDMETHODCALLTYPE CMenu::Release() {
-    LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
 }
 
 BOOL STDMETHODCALLTYPE CMenu::TrackPopupMenu(HMENU menu, int x, int y, HWND owner, HWND anchor) {

@@ -124,29 +124,6 @@ CShortcutBar::~CShortcutBar() {
     FreeWindowResources();
 }
 
-HRESULT CShortcutBar::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IShortcutBar)) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IShortcutBar*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CShortcutBar::AddRef() {
-    return ++references;
-}
-
-ULONG CShortcutBar::Release() {
-    if (--references != 0)
-        return references;
-    delete this;
-    return 0;
-}
-
 void CShortcutBar::RegisterClass() {
     if (g_ShortcutBarClass != 0)
         return;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "core/ComObject.h"
 #include "core/FontSet.h"
 #include "core/GdiHolders.h"
 #include "core/Skin.h"
@@ -37,15 +38,11 @@ struct ShortcutBarSkin : public Kalvo::CSkin {
 
 namespace Kalvo {
 
-class CShortcutBar : public IShortcutBar {
+class CShortcutBar : public CComObject<IShortcutBar, IID_IShortcutBar> {
 public:
     CShortcutBar();
     CShortcutBar(const CShortcutBar&) = delete;
     CShortcutBar& operator=(const CShortcutBar&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     bool STDMETHODCALLTYPE Create(HWND parent, UINT id, bool textBelow, HBITMAP top, const RECT* topArea,
                                   HBITMAP bottom, const RECT* bottomArea) override;
@@ -86,7 +83,6 @@ public:
     // The deferred selection notification of WM_USER+77.
     void SendSelectionNotice(int item, LPARAM itemParam);
 
-    ULONG references = 0;
     HWND bar = nullptr;
     HWND pager = nullptr;
     HWND list = nullptr;

@@ -122,29 +122,6 @@ CWindowFader::~CWindowFader() {
     Stop();
 }
 
-HRESULT CWindowFader::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, Kalvo::IID_IWindowFader)) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<Kalvo::IWindowFader*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CWindowFader::AddRef() {
-    return ++references;
-}
-
-ULONG CWindowFader::Release() {
-    if (--references != 0)
-        return references;
-    delete this;
-    return 0;
-}
-
 BOOL CWindowFader::Fade(HWND window, UINT fadeMode) {
     if (!IsWindow(window))
         return FALSE;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "core/ComObject.h"
 #include "core/GdiHolders.h"
 #include "KalvoxInterfaces.h"
 
@@ -16,16 +17,12 @@ constexpr UINT_PTR kFaderStartTimer = 1;
 // Shared with the worker: the worker reads the popup, capture and settings only; it
 // replaces the frame only while busy is set, and Stop deletes the frame only after the
 // worker has ended.
-class CWindowFader : public Kalvo::IWindowFader {
+class CWindowFader : public CComObject<Kalvo::IWindowFader, Kalvo::IID_IWindowFader> {
 public:
     CWindowFader();
     virtual ~CWindowFader();
     CWindowFader(const CWindowFader&) = delete;
     CWindowFader& operator=(const CWindowFader&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     BOOL STDMETHODCALLTYPE Fade(HWND target, UINT mode) override;
     void STDMETHODCALLTYPE Stop() override;
@@ -43,7 +40,6 @@ public:
     // NULL when the bitmap cannot be made.
     HBITMAP MakeGreyFrame(HDC dc, UINT i, UINT n) const;
 
-    ULONG references = 0;
     HWND popup = nullptr;
     HWND target = nullptr;
     GdiObject<HBITMAP> capture;
