@@ -9,6 +9,8 @@
 #include "core/Library.h"
 #include "support/DibSurface.h"
 #include "support/ForeignSubclass.h"
+#include "support/TestProcess.h"
+#include "support/WindowCapture.h"
 
 #include <memory>
 #include <string>
@@ -22,19 +24,8 @@ constexpr int kFirstId = 101;
 constexpr COLORREF kImageColour = RGB(200, 30, 40);
 constexpr COLORREF kMarker = RGB(1, 2, 3);
 
-HINSTANCE Self() {
-    return GetModuleHandleW(nullptr);
-}
-
 const wchar_t* ParentClass() {
-    static ATOM atom = [] {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = Self();
-        wc.lpszClassName = L"KalTest.ToolBarXPParent";
-        return RegisterClassW(&wc);
-    }();
-    return reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom));
+    return TestWindowClass(L"KalTest.ToolBarXPParent", DefWindowProcW);
 }
 
 // Distinct flat colours for every field, so each pixel names what painted it.
@@ -107,8 +98,8 @@ protected:
         saved = g_Colors;
         SetToolbarColours(g_Colors.FrameWindow.ToolBar, 10);
         SetToolbarColours(g_Colors.ViewWindow.ToolBar, 250);
-        parent = CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, Self(),
-                                 nullptr);
+        parent = CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr,
+                                 TestModule(), nullptr);
         ASSERT_NE(nullptr, parent);
         list = MakeImageList();
     }
@@ -149,8 +140,8 @@ protected:
         return rc;
     }
     void Print(HWND tb, DibSurface& dib) {
-        dib.Fill(0xFF000000 | (GetRValue(kMarker) << 16) | (GetGValue(kMarker) << 8) | GetBValue(kMarker));
-        SendMessageW(tb, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dib.dc()), PRF_CLIENT);
+        PrintClient(tb, dib,
+                    0xFF000000 | (GetRValue(kMarker) << 16) | (GetGValue(kMarker) << 8) | GetBValue(kMarker));
     }
     // Pixels of exactly the colour inside the rectangle.
     int CountColour(DibSurface& dib, const RECT& rc, COLORREF colour) {
@@ -423,8 +414,8 @@ TEST_F(ToolBarXPTest, ButtonLayoutHostsAChildInsideItsMargins) {
     ExposedToolBarXP bar;
     MakeBar(bar);
     HWND tb = bar;
-    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr, Self(),
-                                nullptr);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
+                                TestModule(), nullptr);
     TBBUTTONLAYOUT layout = {40, TRUE, 0, 0, edit, 2, 3, 4, 5};
     EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 1, reinterpret_cast<LPARAM>(&layout)));
     EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 1, 0));
@@ -488,8 +479,10 @@ TEST_F(ToolBarXPTest, ResizingMovesLiveHostedChildrenAndSkipsDestroyedOnes) {
     ExposedToolBarXP bar;
     MakeBar(bar);
     HWND tb = bar;
-    HWND kept = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, Self(), nullptr);
-    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, Self(), nullptr);
+    HWND kept =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, TestModule(), nullptr);
+    HWND gone =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, TestModule(), nullptr);
     TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, 0, 0, gone};
     ASSERT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 0, reinterpret_cast<LPARAM>(&layout)));
     layout.window = kept;

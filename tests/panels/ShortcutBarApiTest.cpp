@@ -8,6 +8,7 @@
 #include "support/DibPixels.h"
 #include "support/RecordingParent.h"
 #include "support/TestPaths.h"
+#include "support/WindowCapture.h"
 #include "KalvoxImages.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
@@ -132,8 +133,7 @@ TEST_P(SampleThemeBar, PaintsTheThemesSkin) {
     HWND list = FindWindowExW(pager, nullptr, WC_LISTVIEWW, nullptr);
     ASSERT_NE(nullptr, list);
     DibSurface surface(kWidth, kHeight);
-    surface.Fill(0xFF00FF00);
-    SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    PrintClient(list, surface, 0xFF00FF00);
 
     HBITMAP image = LoadPNG(SamplesPath((theme + "\\deckbar.png").c_str()).c_str());
     ASSERT_NE(nullptr, image);

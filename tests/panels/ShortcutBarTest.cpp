@@ -12,6 +12,7 @@
 #include "support/ImageWriter.h"
 #include "support/RecordingParent.h"
 #include "support/TestPaths.h"
+#include "support/WindowCapture.h"
 #include "KalvoxTheme.h"
 
 #include <algorithm>
@@ -168,8 +169,7 @@ protected:
     // The list view's items printed into a fresh surface.
     std::unique_ptr<DibSurface> PrintItems() {
         auto surface = std::make_unique<DibSurface>(kWidth, kHeight);
-        surface->Fill(0xFF00FF00);
-        SendMessageW(bar->list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface->dc()), PRF_CLIENT);
+        PrintClient(bar->list, *surface, 0xFF00FF00);
         return surface;
     }
     LRESULT HotTrack(POINT at) {

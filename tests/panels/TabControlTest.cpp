@@ -12,6 +12,7 @@
 #include "support/ForeignSubclass.h"
 #include "support/TabSkinFiles.h"
 #include "support/TestPaths.h"
+#include "support/WindowCapture.h"
 
 #include <initializer_list>
 #include <string>
@@ -130,10 +131,7 @@ protected:
         return r.top;
     }
     // The control printed into a fresh surface of its client size.
-    void Print(DibSurface& surface) {
-        surface.Fill(0xFF123456);
-        SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
-    }
+    void Print(DibSurface& surface) { PrintClient(tab, surface, 0xFF123456); }
 
     HWND parent = nullptr;
     HWND tab = nullptr;

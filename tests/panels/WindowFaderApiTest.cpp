@@ -3,27 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
 #include "support/TestWindow.h"
+#include "support/TestProcess.h"
 
 namespace {
 
 constexpr UINT kVeil = 1;
 constexpr UINT kGrey = 0;
-
-int ThreadsOfThisProcess() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof(entry);
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
-}
 
 Kalvo::IWindowFader* NewFader() {
     return static_cast<Kalvo::IWindowFader*>(kalCreateInstance(Kalvo::IID_IWindowFader));
