@@ -380,7 +380,7 @@ ThemePathForm ConvertThemePath(const wchar_t* path, char (&ansi)[MAX_PATH]) {
     return ThemePathForm::Unreachable;
 }
 
-KALVOX_API bool LoadColorScheme(const wchar_t* path, DWORD) {
+bool ReadThemeRecords(const wchar_t* path) {
     bool reachable = StoreThemePath(path);
     CProfile profile;
     if (reachable) {
@@ -391,9 +391,13 @@ KALVOX_API bool LoadColorScheme(const wchar_t* path, DWORD) {
             reachable = GetFileAttributesW(g_ThemeFilePath) == INVALID_FILE_ATTRIBUTES;
     }
     ReadTheme(profile);
+    return reachable;
+}
+
+KALVOX_API bool LoadColorScheme(const wchar_t* path, DWORD) {
+    bool reachable = ReadThemeRecords(path);
     // The themed controls rebuild their images and the command bars take the new colours.
     RunThemeRebuildSteps();
-    profile.Clear();
     return reachable;
 }
 

@@ -307,23 +307,25 @@ KALVOX_API void StepBar_Init() {
     atom = RegisterClassW(&wc);
 }
 
+// The new image is loaded before the old one is released: a theme that names the same
+// file again shares the decoded image in the cache instead of decoding it once more.
 bool ReloadStepBarSkin() {
     StepBarTheme& theme = g_StepBarTheme;
-    if (theme.Skin != nullptr) {
-        theme.Skin->Release();
-        theme.Skin = nullptr;
+    Kalvo::CSkin* loaded = nullptr;
+    if (theme.ImageFile != nullptr) {
+        loaded = new (std::nothrow) Kalvo::CSkin();
+        if (loaded != nullptr) {
+            loaded->AddRef();
+            if (!loaded->LoadFromFileA(theme.ImageFile)) {
+                loaded->Release();
+                loaded = nullptr;
+            }
+        }
     }
-    if (theme.ImageFile == nullptr)
-        return false;
-    auto* skin = new (std::nothrow) Kalvo::CSkin();
-    if (skin == nullptr)
-        return false;
-    skin->AddRef();
-    if (skin->LoadFromFileA(theme.ImageFile))
-        theme.Skin = skin;
-    else
-        skin->Release();
-    return theme.Skin != nullptr;
+    if (theme.Skin != nullptr)
+        theme.Skin->Release();
+    theme.Skin = loaded;
+    return loaded != nullptr;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_win="$top/build/win"
 build_native="$top/build/native"
+build_bench="$top/build/bench"
 wine_bin=/usr/lib/wine/wine64
 export WINEPREFIX="$top/build/wineprefix"
 export WINEARCH=win64
@@ -15,6 +16,17 @@ configure_and_build_win() {
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$build_win" -j "$jobs"
+}
+
+# Benchmarks measure the library as it ships: an optimised build folder of their own,
+# holding only the benchmark programs.
+configure_and_build_bench() {
+  cmake -S "$top" -B "$build_bench" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  local targets=() source
+  for source in "$top"/bench/*Bench.cpp; do targets+=("$(basename "${source%.cpp}")"); done
+  cmake --build "$build_bench" -j "$jobs" --target "${targets[@]}"
 }
 
 configure_and_build_native() {
