@@ -75,17 +75,31 @@ std::wstring Wide(const std::string& text) {
     return wide;
 }
 
-// The median of seven batches of runs: other programs on the machine disturb single batches.
-template <typename Work> double SecondsPerRun(int runs, Work work) {
+// Seconds per run of one batch.
+template <typename Work> double Batch(int runs, Work work) {
+    double start = Now();
+    for (int i = 0; i < runs; ++i)
+        work();
+    return (Now() - start) / runs;
+}
+
+// A figure against its plain equivalent: batches of the two alternate, so that other
+// programs on the machine slow both alike, and the medians of the times and of the
+// ratios are kept.
+struct Pair {
+    double work = 0, plain = 0, ratio = 0;
+};
+
+template <typename Work, typename Plain> Pair Compare(int runs, Work work, int plainRuns, Plain plain) {
     work(); // warm the file cache and the image cache
-    std::vector<double> batches;
+    plain();
+    std::vector<double> works, plains, ratios;
     for (int batch = 0; batch < 7; ++batch) {
-        double start = Now();
-        for (int i = 0; i < runs; ++i)
-            work();
-        batches.push_back((Now() - start) / runs);
+        works.push_back(Batch(runs, work));
+        plains.push_back(Batch(plainRuns, plain));
+        ratios.push_back(plains.back() / works.back());
     }
-    return Median(batches);
+    return Pair{Median(works), Median(plains), Median(ratios)};
 }
 
 // One GDI+ decode of the file into 32-bit premultiplied pixels.
@@ -120,33 +134,37 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    double perLoad = SecondsPerRun(60, [&] { LoadColorScheme(wideTheme.c_str()); });
-    double perRead = SecondsPerRun(60, [&] { ReadThemeRecords(wideTheme.c_str()); });
+    auto load = [&] { LoadColorScheme(wideTheme.c_str()); };
+    auto read = [&] { ReadThemeRecords(wideTheme.c_str()); };
     char value[512];
     size_t characters = 0;
-    double perPass = SecondsPerRun(2, [&] {
+    auto byKey = [&] {
         for (const auto& [section, key] : keys)
             characters += GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof(value),
                                                    theme.c_str());
-    });
+    };
+    Pair whole = Compare(60, load, 2, byKey);
+    Pair reading = Compare(60, read, 2, byKey);
 
     LoadColorScheme(wideTheme.c_str());
-    double perRebuild = SecondsPerRun(60, [] { RunThemeRebuildSteps(); });
     std::vector<std::wstring> images = RebuildImages();
-    double perDecode = SecondsPerRun(20, [&] {
+    auto decode = [&] {
         for (const std::wstring& image : images)
             DecodeWithGdiplus(image);
-    });
+    };
+    Pair rebuild = Compare(
+        60, [] { RunThemeRebuildSteps(); }, 20, decode);
 
     std::printf("theme file: %s (%zu keys)\n", theme.c_str(), keys.size());
-    std::printf("LoadColorScheme, whole:          %9.1f us per load\n", perLoad * 1e6);
-    std::printf("1. reading into the records:     %9.1f us per load\n", perRead * 1e6);
-    std::printf("   GetPrivateProfileStringA:     %9.1f us per pass of the same keys\n", perPass * 1e6);
-    std::printf("   ratio: %.1f times faster than key by key (goal: at least 20)\n", perPass / perRead);
-    std::printf("2. rebuild steps after a load:   %9.1f us per load\n", perRebuild * 1e6);
-    std::printf("   GDI+ decode of their %zu image(s): %9.1f us\n", images.size(), perDecode * 1e6);
-    std::printf("   ratio: the steps take %.2f of one decode of each image (goal: at most 1)\n",
-                perDecode > 0 ? perRebuild / perDecode : 0.0);
+    std::printf("LoadColorScheme, whole:          %9.1f us per load (%.1f times key by key)\n",
+                whole.work * 1e6, whole.ratio);
+    std::printf("1. reading into the records:     %9.1f us per load\n", reading.work * 1e6);
+    std::printf("   GetPrivateProfileStringA:     %9.1f us per pass of the same keys\n", reading.plain * 1e6);
+    std::printf("   ratio: %.1f times faster than key by key (goal: at least 20)\n", reading.ratio);
+    std::printf("2. rebuild steps after a load:   %9.1f us per load\n", rebuild.work * 1e6);
+    std::printf("   GDI+ decode of their %zu image(s): %9.1f us\n", images.size(), rebuild.plain * 1e6);
+    std::printf("   ratio: one decode of each image takes %.1f times the steps (goal: at least 1)\n",
+                rebuild.ratio);
     Gdiplus::GdiplusShutdown(gdiplus);
     LibraryProcessDetach();
     return 0;
