@@ -41,11 +41,6 @@ WNDPROC PreviousOf(HWND window) {
     return reinterpret_cast<WNDPROC>(GetPropA(window, kPreviousProperty));
 }
 
-// Taken over once: also while ours stays on as a pass-through.
-bool HasProperty(HWND window) {
-    return GetPropA(window, kProperty) != nullptr || GetPropA(window, kPreviousProperty) != nullptr;
-}
-
 bool Subclass(HWND window, CToolBarXP* object, WNDPROC procedure, WNDPROC* previous) {
     SetPropA(window, kProperty, object);
     *previous = SubclassWindow(window, procedure);
@@ -55,6 +50,19 @@ bool Subclass(HWND window, CToolBarXP* object, WNDPROC procedure, WNDPROC* previ
     }
     SetPropA(window, kPreviousProperty, reinterpret_cast<HANDLE>(*previous));
     return true;
+}
+
+// A window is taken over once: a live object keeps it, and the pass-through an object left
+// behind is taken up by the next one instead of a second subclass on top.
+bool TakeOver(HWND window, CToolBarXP* object, WNDPROC procedure, WNDPROC* previous) {
+    if (GetPropA(window, kProperty) != nullptr)
+        return false;
+    if (WNDPROC kept = PreviousOf(window)) {
+        SetPropA(window, kProperty, object);
+        *previous = kept;
+        return true;
+    }
+    return Subclass(window, object, procedure, previous);
 }
 
 void DropProperties(HWND window) {
@@ -71,7 +79,7 @@ void Unsubclass(HWND window, const CToolBarXP* object, WNDPROC procedure) {
     if (RestoreWindowProc(window, procedure, PreviousOf(window)))
         DropProperties(window);
     else
-        SetPropA(window, kProperty, nullptr);
+        RemovePropA(window, kProperty);
 }
 
 LRESULT PassThrough(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -322,16 +330,14 @@ void CToolBarXP::AutoCustomDraw() {
 void CToolBarXP::AutoCustomDraw(BOOL subclassParent) {
     if (!IsWindow(m_hWnd))
         return;
-    if (m_pfnPrevTbProc == nullptr && !HasProperty(m_hWnd))
-        Subclass(m_hWnd, this, WndProcTb, &m_pfnPrevTbProc);
+    if (m_pfnPrevTbProc == nullptr)
+        TakeOver(m_hWnd, this, WndProcTb, &m_pfnPrevTbProc);
     if (!subclassParent || m_pfnPrevParentProc != nullptr)
         return;
     HWND parent = GetParent(m_hWnd);
     // A parent answers for one object only: taking it over again would chain the
     // procedure to itself.
-    if (parent == nullptr || HasProperty(parent))
-        return;
-    if (Subclass(parent, this, WndProcParent, &m_pfnPrevParentProc))
+    if (parent != nullptr && TakeOver(parent, this, WndProcParent, &m_pfnPrevParentProc))
         m_hWndParent = parent;
 }
 

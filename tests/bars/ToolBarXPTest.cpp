@@ -665,11 +665,13 @@ TEST_F(ToolBarXPTest, SubclassesUnderAHostsStayPassThroughsAndCopiesLeaveThemAlo
     EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 2, reinterpret_cast<LPARAM>(&layout)));
     SendMessageW(parent, WM_USER + 5, 0, 0);
     EXPECT_EQ(1, hostParent.Count(WM_USER + 5));
-    // A new object does not take the toolbar over a second time.
+    // A new object takes the pass-through up again instead of a second subclass.
     ExposedToolBarXP again;
     again.Adopt(tb);
-    again.AutoCustomDraw();
+    again.AutoCustomDraw(FALSE);
     EXPECT_EQ(ours, host->Previous());
+    EXPECT_EQ(&again, GetPropA(tb, "CToolBarXP"));
+    EXPECT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 2, reinterpret_cast<LPARAM>(&layout)));
     EXPECT_TRUE(host->Remove());
     EXPECT_EQ(ours, ForeignSubclass::Current(tb));
     DestroyWindow(tb);
