@@ -1,6 +1,7 @@
 #include "bars/BorderXP.h"
 
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
 #include "core/Profile.h"
@@ -17,7 +18,6 @@ const wchar_t kBorderXPProperty[] = L"BorderXP::WndProc";
 
 namespace {
 
-constexpr COLORREF kNone = 0xFFFFFFFF;
 // Missing from the mingw-w64 headers.
 constexpr DWORD kDcxUseStyle = 0x00010000;
 constexpr int kThickBorder = 5;
@@ -25,15 +25,15 @@ constexpr int kCaptionPadding = 8;
 constexpr int kIconSize = 16;
 
 COLORREF BorderColour(const BORDERXPDATA* data) {
-    return data->border != kNone ? data->border : g_Colors.Window.Border;
+    return data->border != kNoColour ? data->border : g_Colors.Window.Border;
 }
 
 COLORREF CaptionTextColour(const BORDERXPDATA* data) {
-    return data->captionText != kNone ? data->captionText : g_Colors.Window.CaptionText;
+    return data->captionText != kNoColour ? data->captionText : g_Colors.Window.CaptionText;
 }
 
 GRADIENT CaptionGradient(const BORDERXPDATA* data) {
-    return data->caption.from != kNone ? data->caption : g_Colors.Window.CaptionBackground;
+    return data->caption.from != kNoColour ? data->caption : g_Colors.Window.CaptionBackground;
 }
 
 std::vector<wchar_t> WindowText(HWND window) {
@@ -186,7 +186,7 @@ LRESULT OnNcDestroy(BORDERXPDATA* data, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-LRESULT CALLBACK BorderXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BorderXPMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = static_cast<BORDERXPDATA*>(GetLiveRecord(window, kBorderXPProperty));
     if (data == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -198,6 +198,10 @@ LRESULT CALLBACK BorderXPProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_NCDESTROY: return OnNcDestroy(data, wParam, lParam);
     default: return data->callProcedure(data->previous, window, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK BorderXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return BorderXPMessage(window, message, wParam, lParam); });
 }
 
 int CaptionFontHeight(HWND window) {
@@ -213,9 +217,9 @@ void ReadThemeSection(BORDERXPDATA* data, const wchar_t* section) {
     CProfile profile;
     if (name.empty() || !profile.Open(path, false) || !profile.SelectSection(name.c_str()))
         return;
-    data->border = profile.GetColor("Border", kNone);
-    data->captionText = profile.GetColor("CaptionText", kNone);
-    data->caption = profile.GetGradient("CaptionBackground", kNone, kNone);
+    data->border = profile.GetColor("Border", kNoColour);
+    data->captionText = profile.GetColor("CaptionText", kNoColour);
+    data->caption = profile.GetGradient("CaptionBackground", kNoColour, kNoColour);
 }
 
 void SwitchOffClassicFrame(HWND window) {
@@ -261,9 +265,9 @@ KALVOX_API void SetBorderXP(HWND window, const wchar_t* themeSection, DWORD flag
     data->window = window;
     data->flags = flags;
     data->callProcedure = CallProcedureFor(window);
-    data->caption = GRADIENT{kNone, kNone};
-    data->border = kNone;
-    data->captionText = kNone;
+    data->caption = GRADIENT{kNoColour, kNoColour};
+    data->border = kNoColour;
+    data->captionText = kNoColour;
     data->fontHeight = CaptionFontHeight(window);
     if (themeSection != nullptr)
         ReadThemeSection(data, themeSection);
@@ -287,7 +291,7 @@ KALVOX_API void SetBorderXPColors(HWND window, GRADIENT* caption, COLORREF borde
     auto* data = static_cast<BORDERXPDATA*>(GetLiveRecord(window, kBorderXPProperty));
     if (data == nullptr)
         return;
-    data->caption = caption != nullptr ? *caption : GRADIENT{kNone, kNone};
+    data->caption = caption != nullptr ? *caption : GRADIENT{kNoColour, kNoColour};
     data->border = border;
     data->captionText = captionText;
     RefreshFrame(window);

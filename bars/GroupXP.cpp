@@ -1,6 +1,7 @@
 #include "bars/GroupXP.h"
 
 #include "core/WindowSubclass.h"
+#include "core/ExceptionBoundary.h"
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
@@ -13,7 +14,6 @@ const wchar_t kGroupXPProperty[] = L"GroupXP::Data";
 
 namespace {
 
-constexpr COLORREF kNone = 0xFFFFFFFF;
 constexpr int kTextLength = 256;
 constexpr int kLargeHeaderBottom = 36;
 constexpr int kLargeTitleHeight = 24;
@@ -23,7 +23,7 @@ constexpr UINT kTitleFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
 // On Windows 2000 the text of an ANSI window is read in its own character set.
 void ReadTitle(HWND window, wchar_t (&text)[kTextLength]) {
     text[0] = 0;
-    if (g_OsMajorVersion == 5 && g_OsMinorVersion == 0 && !IsWindowUnicode(window)) {
+    if (IsWindows2000() && !IsWindowUnicode(window)) {
         char ansi[kTextLength];
         GetWindowTextA(window, ansi, kTextLength);
         CConvertedString wide(ansi);
@@ -65,7 +65,7 @@ HFONT CreateLargeTitleFont() {
 
 RECT DrawLargeHeader(HWND window, const GROUPXPDATA* data, HDC dc, int right) {
     RECT header = {1, 1, right - 1, kLargeHeaderBottom};
-    GRADIENT colours = data->header.from != kNone ? data->header : g_Colors.Group.SmartCaption;
+    GRADIENT colours = data->header.from != kNoColour ? data->header : g_Colors.Group.SmartCaption;
     GRADIENTEX gradient = PlainGradient(colours, data->horizontal != 0);
     DrawGradient(dc, &gradient, &header);
     GdiObject<HFONT> font(CreateLargeTitleFont());
@@ -147,7 +147,7 @@ LRESULT OnNcDestroy(HWND window, GROUPXPDATA* data, WPARAM wParam, LPARAM lParam
     return result;
 }
 
-LRESULT CALLBACK GroupXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT GroupXPMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = static_cast<GROUPXPDATA*>(GetLiveRecord(window, kGroupXPProperty));
     if (data == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
@@ -162,6 +162,10 @@ LRESULT CALLBACK GroupXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCDESTROY: return OnNcDestroy(window, data, wParam, lParam);
     default: return CallProcedureFor(window)(data->previous, window, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK GroupXPProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return GroupXPMessage(window, message, wParam, lParam); });
 }
 
 // The icon that the settings give, set as the window's big icon; an icon loaded here from
@@ -213,8 +217,8 @@ KALVOX_API void SetGroupXP(HWND window, const _GROUPXPW* settings) {
     data->largeHeader = (given.mask & GROUPXP_LARGEHEADER) ? 1 : 0;
     SetGivenIcon(window, given, data);
     data->horizontal = given.direction != 0 ? 1 : 0;
-    data->header =
-        (given.mask & GROUPXP_COLORS) ? GRADIENT{given.colour1, given.colour2} : GRADIENT{kNone, kNone};
+    data->header = (given.mask & GROUPXP_COLORS) ? GRADIENT{given.colour1, given.colour2}
+                                                 : GRADIENT{kNoColour, kNoColour};
     SetPropW(window, kGroupXPProperty, data);
     data->previous = SubclassWindow(window, GroupXPProc);
     if (data->previous == nullptr) {
@@ -246,6 +250,6 @@ KALVOX_API void SetGroupXPColor(HWND window, GRADIENT* colours) {
     auto* data = static_cast<GROUPXPDATA*>(GetLiveRecord(window, kGroupXPProperty));
     if (data == nullptr)
         return;
-    data->header = colours != nullptr ? *colours : GRADIENT{kNone, kNone};
+    data->header = colours != nullptr ? *colours : GRADIENT{kNoColour, kNoColour};
     InvalidateRect(window, nullptr, FALSE);
 }

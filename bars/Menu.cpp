@@ -3,10 +3,12 @@
 #include "core/ComponentRegistry.h"
 
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
 #include "core/ImageDrawing.h"
 #include "core/Library.h"
+#include "core/WindowSubclass.h"
 #include "KalvoxBars.h"
 
 #include <commctrl.h>
@@ -15,7 +17,6 @@
 
 namespace {
 
-const COLORREF kNoColour = 0xFFFFFFFF;
 const int kTextBufferLength = 256;
 const int kSeparatorHeight = 5;
 const int kAcceleratorSpace = 21; // right of the accelerator text, where the submenu arrow goes
@@ -26,17 +27,17 @@ int g_LiveMenus = 0;
 HFONT g_MenuFont = nullptr;
 HFONT g_BoldMenuFont = nullptr;
 
-// One running TrackPopupMenuEx. A popup tracked while another runs stacks its frame on
-// the outer one's, so each call puts back what it took over.
-struct TrackingFrame {
-    Kalvo::CMenu* menu;
-    HWND owner;
+// The owner's side of tracking. It lives as long as the owner subclass, not as long as
+// one popup: when a later subclass sits on top of ours at the end of a popup, ours stays
+// in the chain as a pass-through and still needs the procedure it replaced.
+struct OwnerRecord {
     WNDPROC previous;
-    bool subclassed;
-    TrackingFrame* outer;
+    CallProcedure callProcedure;
+    Kalvo::CMenu* menu; // the innermost popup tracked for this owner; null between popups
+    int tracking;       // popups tracked for this owner that have not returned yet
 };
 
-TrackingFrame* g_Tracking = nullptr;
+const wchar_t kMenuOwnerProperty[] = L"Kalvox::MenuOwner";
 
 void CreateMenuFonts() {
     NONCLIENTMETRICSW metrics = {};
@@ -90,10 +91,6 @@ void MarkOwnerDrawn(HMENU menu) {
     }
 }
 
-GRADIENTEX WithoutStops(const GRADIENT& gradient, bool horizontal) {
-    return {gradient.from, gradient.to, static_cast<BYTE>(horizontal), kNoColour, 0, kNoColour, 0};
-}
-
 void DrawImage(HDC dc, const RECT* rect, const MENUIMAGE& image, bool grayed) {
     if (image.handle == nullptr)
         return;
@@ -112,82 +109,96 @@ void DrawImage(HDC dc, const RECT* rect, const MENUIMAGE& image, bool grayed) {
         HIMAGELIST list = static_cast<HIMAGELIST>(image.handle);
         if (grayed)
             DrawImageListDisabled(list, image.index, dc, rect->left, rect->top);
-        else if (g_OsMajorVersion == 5 && g_OsMinorVersion == 0)
+        else if (IsWindows2000())
             DrawImageListAlpha(list, image.index, dc, rect->left, rect->top, ILD_TRANSPARENT);
         else
             ImageList_Draw(list, image.index, dc, rect->left, rect->top, ILD_TRANSPARENT);
     }
 }
 
-TrackingFrame* FindFrame(HWND window) {
-    for (TrackingFrame* frame = g_Tracking; frame != nullptr; frame = frame->outer)
-        if (frame->owner == window)
-            return frame;
-    return nullptr;
+OwnerRecord* FindOwnerRecord(HWND window) {
+    return static_cast<OwnerRecord*>(GetLiveRecord(window, kMenuOwnerProperty));
 }
 
-LRESULT CallPrevious(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Only an owner whose procedure was replaced by someone else after us gets here
-    // without one; it keeps at least the default handling.
-    if (previous == nullptr)
-        return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
-                                       : DefWindowProcA(window, message, wParam, lParam);
-    return IsWindowUnicode(window) ? CallWindowProcW(previous, window, message, wParam, lParam)
-                                   : CallWindowProcA(previous, window, message, wParam, lParam);
+// The menu's measure and draw requests go to the popup's object, everything else (and the
+// requests of the owner's own controls) to the owner.
+LRESULT OnItemMessage(OwnerRecord* record, HWND window, UINT message, LPARAM lParam) {
+    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (item->CtlType != ODT_MENU || record->menu == nullptr)
+        return record->callProcedure(record->previous, window, message, item->CtlID, lParam);
+    if (message == WM_MEASUREITEM)
+        record->menu->MeasureItem(item);
+    else
+        record->menu->DrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return 0;
+}
+
+LRESULT CALLBACK OwnerSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+LRESULT OnOwnerNcDestroy(OwnerRecord* record, HWND window, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = record->callProcedure(record->previous, window, WM_NCDESTROY, wParam, lParam);
+    RemovePropW(window, kMenuOwnerProperty);
+    delete record;
+    return result;
+}
+
+LRESULT OwnerMessage(OwnerRecord* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (lParam == 0)
+            break;
+        OnItemMessage(record, window, message, lParam);
+        return 0;
+    case WM_NCDESTROY: return OnOwnerNcDestroy(record, window, wParam, lParam);
+    default: break;
+    }
+    return record->callProcedure(record->previous, window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK OwnerSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    TrackingFrame* frame = FindFrame(window);
-    WNDPROC previous = frame != nullptr ? frame->previous : nullptr;
-    if (message == WM_MEASUREITEM && lParam != 0) {
-        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (item->CtlType == ODT_MENU && frame != nullptr)
-            frame->menu->MeasureItem(item);
-        else
-            CallPrevious(previous, window, message, item->CtlID, lParam);
-        return 0;
+    // The record goes only with the subclass (put back, or the window's last message), so
+    // ours is never called without it.
+    OwnerRecord* record = FindOwnerRecord(window);
+    if (record == nullptr)
+        return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
+                                       : DefWindowProcA(window, message, wParam, lParam);
+    return CatchAtBoundary<LRESULT>(0, [&] { return OwnerMessage(record, window, message, wParam, lParam); });
+}
+
+// An owner already taken over (by an outer popup, or left in place behind a later
+// subclass) keeps that subclass and its saved procedure. Null when the owner cannot be
+// taken over.
+OwnerRecord* BeginTracking(HWND owner, Kalvo::CMenu* menu, Kalvo::CMenu** outer) {
+    OwnerRecord* record = FindOwnerRecord(owner);
+    if (record == nullptr) {
+        if (!IsWindow(owner))
+            return nullptr;
+        record = new OwnerRecord{nullptr, CallProcedureFor(owner), nullptr, 0};
+        SetPropW(owner, kMenuOwnerProperty, record);
+        record->previous = SubclassWindow(owner, OwnerSubclassProc);
+        if (record->previous == nullptr) {
+            RemovePropW(owner, kMenuOwnerProperty);
+            delete record;
+            return nullptr;
+        }
     }
-    if (message == WM_DRAWITEM && lParam != 0) {
-        auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlType == ODT_MENU && frame != nullptr)
-            frame->menu->DrawItem(item);
-        else
-            CallPrevious(previous, window, message, item->CtlID, lParam);
-        return 0;
-    }
-    return CallPrevious(previous, window, message, wParam, lParam);
+    *outer = record->menu;
+    record->menu = menu;
+    ++record->tracking;
+    return record;
 }
 
-WNDPROC GetWindowProc(HWND window) {
-    return reinterpret_cast<WNDPROC>(IsWindowUnicode(window) ? GetWindowLongPtrW(window, GWLP_WNDPROC)
-                                                             : GetWindowLongPtrA(window, GWLP_WNDPROC));
-}
-
-WNDPROC SetWindowProc(HWND window, WNDPROC proc) {
-    LONG_PTR value = reinterpret_cast<LONG_PTR>(proc);
-    return reinterpret_cast<WNDPROC>(IsWindowUnicode(window)
-                                         ? SetWindowLongPtrW(window, GWLP_WNDPROC, value)
-                                         : SetWindowLongPtrA(window, GWLP_WNDPROC, value));
-}
-
-// An owner already taken over by an outer popup keeps that subclass and its saved procedure.
-void BeginTracking(TrackingFrame* frame) {
-    frame->outer = g_Tracking;
-    TrackingFrame* same = FindFrame(frame->owner);
-    if (same != nullptr) {
-        frame->previous = same->previous;
-    } else if (IsWindow(frame->owner)) {
-        frame->previous = SetWindowProc(frame->owner, OwnerSubclassProc);
-        frame->subclassed = frame->previous != nullptr;
-    }
-    g_Tracking = frame;
-}
-
-// Put back only while ours is still the owner's procedure: a later subclass keeps its place.
-void EndTracking(TrackingFrame* frame) {
-    if (frame->subclassed && IsWindow(frame->owner) && GetWindowProc(frame->owner) == OwnerSubclassProc)
-        SetWindowProc(frame->owner, frame->previous);
-    g_Tracking = frame->outer;
+// The owner may have gone during the popup; its record went with it.
+void EndTracking(HWND owner, Kalvo::CMenu* outer) {
+    OwnerRecord* record = FindOwnerRecord(owner);
+    if (record == nullptr)
+        return;
+    record->menu = outer;
+    if (--record->tracking > 0 || !RestoreWindowProc(owner, OwnerSubclassProc, record->previous))
+        return;
+    RemovePropW(owner, kMenuOwnerProperty);
+    delete record;
 }
 
 } // namespace
@@ -197,7 +208,7 @@ namespace Kalvo {
 CMenu::CMenu()
     : m_hMenu(nullptr), m_bShowAccelerators(FALSE), m_hwndOwner(nullptr), m_bShowIcons(true), m_nIconWidth(0),
       m_nIconMargin(0), m_nIconHeight(0), m_nTextGap(0), m_nVerticalPadding(0), m_pGdiplusToken(nullptr),
-      m_cRef(0), m_pColors(&g_Colors.FrameWindow.Menu) {
+      m_pColors(&g_Colors.FrameWindow.Menu) {
     if (++g_LiveMenus == 1)
         CreateMenuFonts();
     BOOL cues = FALSE;
@@ -212,28 +223,6 @@ CMenu::~CMenu() {
     if (--g_LiveMenus == 0)
         DeleteMenuFonts();
     ReleaseGdiplusToken(m_pGdiplusToken);
-}
-
-HRESULT STDMETHODCALLTYPE CMenu::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IMenu))
-        return E_NOINTERFACE;
-    *object = static_cast<IMenu*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG STDMETHODCALLTYPE CMenu::AddRef() {
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG STDMETHODCALLTYPE CMenu::Release() {
-    LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
 }
 
 BOOL STDMETHODCALLTYPE CMenu::TrackPopupMenu(HMENU menu, int x, int y, HWND owner, HWND anchor) {
@@ -353,8 +342,10 @@ HFONT STDMETHODCALLTYPE CMenu::GetMenuFont() {
 
 BOOL STDMETHODCALLTYPE CMenu::TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner,
                                                HWND anchor) {
-    TrackingFrame frame = {this, owner, nullptr, false, nullptr};
-    BeginTracking(&frame);
+    // The host may release its last reference from inside the popup.
+    AddRef();
+    Kalvo::CMenu* outer = nullptr;
+    bool tracked = BeginTracking(owner, this, &outer) != nullptr;
     PrepareMenu(menu, owner);
     RECT anchorRect;
     if (x == -1 && y == -1 && GetWindowRect(anchor, &anchorRect)) {
@@ -362,7 +353,9 @@ BOOL STDMETHODCALLTYPE CMenu::TrackPopupMenuEx(HMENU menu, UINT flags, int x, in
         y = anchorRect.top;
     }
     BOOL result = ::TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
-    EndTracking(&frame);
+    if (tracked)
+        EndTracking(owner, outer);
+    Release();
     return result;
 }
 
@@ -379,7 +372,7 @@ void CMenu::DrawBackGround(HDC dc, RECT* rect, bool selected, bool grayed) {
         return;
     }
     if (!grayed) {
-        GRADIENTEX bar = WithoutStops(colors.SelectedBar, false);
+        GRADIENTEX bar = PlainGradient(colors.SelectedBar, false);
         DrawGradient(dc, &bar, rect);
     }
     GdiObject<HBRUSH> frame(CreateSolidBrush(colors.Frame));
@@ -389,7 +382,7 @@ void CMenu::DrawBackGround(HDC dc, RECT* rect, bool selected, bool grayed) {
 void CMenu::DrawIconArea(HDC dc, RECT* rect, bool selected, bool grayed, bool /*checked*/) {
     if (!m_bShowIcons || (selected && !grayed))
         return;
-    GRADIENTEX side = WithoutStops(m_pColors->SideBar, true);
+    GRADIENTEX side = PlainGradient(m_pColors->SideBar, true);
     DrawGradient(dc, &side, rect);
 }
 

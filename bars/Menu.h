@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "core/ComObject.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxTheme.h"
 
@@ -13,16 +14,13 @@ namespace Kalvo {
 // DrawItem reaches the drawing slots only through the virtual table, so a derived
 // class can replace any of them. The member DrawText is renamed by windows.h like the
 // system function; calls of the system's own go through ::DrawTextW.
-class CMenu : public IMenu {
+class CMenu : public CComObject<IMenu, IID_IMenu> {
 public:
     CMenu();
     virtual ~CMenu();
     CMenu(const CMenu&) = delete;
     CMenu& operator=(const CMenu&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     BOOL STDMETHODCALLTYPE TrackPopupMenu(HMENU menu, int x, int y, HWND owner, HWND anchor) override;
     void STDMETHODCALLTYPE PrepareMenu(HMENU menu, HWND owner) override;
     void STDMETHODCALLTYPE DrawItem(const DRAWITEMSTRUCT* item) override;
@@ -56,7 +54,6 @@ protected:
     int m_nTextGap;
     int m_nVerticalPadding;
     CGdiplusToken* m_pGdiplusToken;
-    LONG m_cRef;
     const MENUCOLORS* m_pColors;
 
 private:

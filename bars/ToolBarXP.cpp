@@ -2,13 +2,14 @@
 // hosted in buttons.
 #include "bars/ToolBarXP.h"
 
-#include "core/WindowSubclass.h"
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
 #include "core/ImageDrawing.h"
 #include "core/Library.h"
 #include "core/StringConvert.h"
+#include "core/WindowSubclass.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,6 +17,12 @@
 namespace {
 
 const char kProperty[] = "CToolBarXP";
+// The procedure ours replaced, kept on the window itself: when the object goes while a
+// later subclass sits on top, ours stays a pass-through that still needs it.
+const char kPreviousProperty[] = "CToolBarXP::Previous";
+const char kLayoutsProperty[] = "CToolBarXP::Layouts";
+
+using LayoutList = std::vector<TBBUTTONLAYOUT*>;
 constexpr int kTextLimit = 256;
 
 CToolBarXP* ObjectOf(HWND window) {
@@ -30,16 +37,58 @@ TOOLBARCOLORS* SchemeColours(int scheme) {
     return nullptr;
 }
 
-bool IsWindows2000() {
-    return g_OsMajorVersion == 5 && g_OsMinorVersion == 0;
+WNDPROC PreviousOf(HWND window) {
+    return reinterpret_cast<WNDPROC>(GetPropA(window, kPreviousProperty));
 }
 
-// Puts the previous procedure back and drops the property, while the window lives.
-void Unsubclass(HWND window, WNDPROC previous) {
-    if (previous == nullptr || !IsWindow(window))
-        return;
-    SubclassWindow(window, previous);
+bool Subclass(HWND window, CToolBarXP* object, WNDPROC procedure, WNDPROC* previous) {
+    SetPropA(window, kProperty, object);
+    *previous = SubclassWindow(window, procedure);
+    if (*previous == nullptr) {
+        RemovePropA(window, kProperty);
+        return false;
+    }
+    SetPropA(window, kPreviousProperty, reinterpret_cast<HANDLE>(*previous));
+    return true;
+}
+
+// A window is taken over once: a live object keeps it, and the pass-through an object left
+// behind is taken up by the next one instead of a second subclass on top.
+bool TakeOver(HWND window, CToolBarXP* object, WNDPROC procedure, WNDPROC* previous) {
+    if (GetPropA(window, kProperty) != nullptr)
+        return false;
+    if (WNDPROC kept = PreviousOf(window)) {
+        SetPropA(window, kProperty, object);
+        *previous = kept;
+        return true;
+    }
+    return Subclass(window, object, procedure, previous);
+}
+
+void DropProperties(HWND window) {
     RemovePropA(window, kProperty);
+    RemovePropA(window, kPreviousProperty);
+}
+
+// Only the object that installed the subclass takes it off (a copy shares the saved
+// procedures, not the subclass), and only while ours is current; otherwise ours stays
+// a pass-through until the window's end.
+void Unsubclass(HWND window, const CToolBarXP* object, WNDPROC procedure) {
+    if (!IsWindow(window) || ObjectOf(window) != object)
+        return;
+    if (RestoreWindowProc(window, procedure, PreviousOf(window)))
+        DropProperties(window);
+    else
+        RemovePropA(window, kProperty);
+}
+
+LRESULT PassThrough(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC previous = PreviousOf(window);
+    if (message == WM_NCDESTROY)
+        DropProperties(window);
+    if (previous == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return CallProcedureFor(window)(previous, window, message, wParam, lParam);
 }
 
 TBBUTTONINFOA ButtonInfo(DWORD mask) {
@@ -49,11 +98,15 @@ TBBUTTONINFOA ButtonInfo(DWORD mask) {
     return info;
 }
 
+LayoutList* LayoutsOf(HWND toolbar) {
+    return static_cast<LayoutList*>(GetPropA(toolbar, kLayoutsProperty));
+}
+
 TBBUTTONLAYOUT* LayoutOf(HWND toolbar, int index) {
     TBBUTTON button = {};
     if (!SendMessageW(toolbar, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button)))
         return nullptr;
-    return reinterpret_cast<TBBUTTONLAYOUT*>(button.dwData);
+    return ButtonLayoutOf(toolbar, button.dwData);
 }
 
 // The button's item rectangle shrunk by the record's margins.
@@ -78,18 +131,6 @@ void PlaceHostedWindows(HWND toolbar) {
     }
 }
 
-void FreeLayouts(HWND toolbar) {
-    int count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        TBBUTTONLAYOUT* layout = LayoutOf(toolbar, i);
-        if (layout == nullptr)
-            continue;
-        TBBUTTONINFOA info = ButtonInfo(TBIF_LPARAM | TBIF_BYINDEX);
-        SendMessageW(toolbar, TB_SETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info));
-        HeapFree(GetProcessHeap(), 0, layout);
-    }
-}
-
 LRESULT SetButtonLayout(HWND toolbar, WPARAM wParam, const TBBUTTONLAYOUT* host) {
     if (host == nullptr || host->size < sizeof(TBBUTTONLAYOUT))
         return 0;
@@ -99,9 +140,12 @@ LRESULT SetButtonLayout(HWND toolbar, WPARAM wParam, const TBBUTTONLAYOUT* host)
         static_cast<int>(SendMessageW(toolbar, TB_GETBUTTONINFOA, wParam, reinterpret_cast<LPARAM>(&info)));
     if (index < 0)
         return 0;
-    auto* kept = reinterpret_cast<TBBUTTONLAYOUT*>(info.lParam);
+    TBBUTTONLAYOUT* kept = ButtonLayoutOf(toolbar, info.lParam);
     if (kept == nullptr) {
-        kept = static_cast<TBBUTTONLAYOUT*>(HeapAlloc(GetProcessHeap(), 0, sizeof(TBBUTTONLAYOUT)));
+        // The host's own data stays the host's: its button takes no layout.
+        if (info.lParam != 0)
+            return 0;
+        kept = NewButtonLayout(toolbar);
         if (kept == nullptr)
             return 0;
         TBBUTTONINFOA store = ButtonInfo(TBIF_LPARAM | byIndex);
@@ -191,6 +235,47 @@ COLORREF TextColour(const TOOLBARCOLORS& colours, UINT state) {
 
 } // namespace
 
+TBBUTTONLAYOUT* NewButtonLayout(HWND toolbar) {
+    LayoutList* layouts = LayoutsOf(toolbar);
+    if (layouts == nullptr) {
+        layouts = new LayoutList;
+        if (!SetPropA(toolbar, kLayoutsProperty, layouts)) {
+            delete layouts;
+            return nullptr;
+        }
+    }
+    auto* layout =
+        static_cast<TBBUTTONLAYOUT*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(TBBUTTONLAYOUT)));
+    if (layout != nullptr)
+        layouts->push_back(layout);
+    return layout;
+}
+
+TBBUTTONLAYOUT* ButtonLayoutOf(HWND toolbar, DWORD_PTR data) {
+    LayoutList* layouts = data != 0 ? LayoutsOf(toolbar) : nullptr;
+    if (layouts == nullptr)
+        return nullptr;
+    auto* layout = reinterpret_cast<TBBUTTONLAYOUT*>(data);
+    return std::find(layouts->begin(), layouts->end(), layout) != layouts->end() ? layout : nullptr;
+}
+
+void FreeButtonLayouts(HWND toolbar) {
+    LayoutList* layouts = LayoutsOf(toolbar);
+    if (layouts == nullptr)
+        return;
+    int count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (LayoutOf(toolbar, i) == nullptr)
+            continue;
+        TBBUTTONINFOA info = ButtonInfo(TBIF_LPARAM | TBIF_BYINDEX);
+        SendMessageW(toolbar, TB_SETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info));
+    }
+    RemovePropA(toolbar, kLayoutsProperty);
+    for (TBBUTTONLAYOUT* layout : *layouts)
+        HeapFree(GetProcessHeap(), 0, layout);
+    delete layouts;
+}
+
 CToolBarXP::CToolBarXP()
     : m_hWndParent(nullptr), m_pfnPrevTbProc(nullptr), m_pfnPrevParentProc(nullptr), m_dwFlags(0),
       m_pColors(SchemeColours(Kalvo::ICommandBar::FrameWindow)),
@@ -212,8 +297,11 @@ CToolBarXP& CToolBarXP::operator=(const CToolBarXP& other) {
 }
 
 CToolBarXP::~CToolBarXP() {
-    Unsubclass(m_hWnd, m_pfnPrevTbProc);
-    Unsubclass(m_hWndParent, m_pfnPrevParentProc);
+    // The records are the installing object's: they go with it when the window outlives it.
+    if (IsWindow(m_hWnd) && ObjectOf(m_hWnd) == this)
+        FreeButtonLayouts(m_hWnd);
+    Unsubclass(m_hWnd, this, WndProcTb);
+    Unsubclass(m_hWndParent, this, WndProcParent);
     if (m_pGdiplusToken != nullptr)
         ReleaseGdiplusToken(m_pGdiplusToken);
 }
@@ -242,26 +330,15 @@ void CToolBarXP::AutoCustomDraw() {
 void CToolBarXP::AutoCustomDraw(BOOL subclassParent) {
     if (!IsWindow(m_hWnd))
         return;
-    if (m_pfnPrevTbProc == nullptr) {
-        SetPropA(m_hWnd, kProperty, this);
-        m_pfnPrevTbProc = SubclassWindow(m_hWnd, WndProcTb);
-        if (m_pfnPrevTbProc == nullptr)
-            RemovePropA(m_hWnd, kProperty);
-    }
+    if (m_pfnPrevTbProc == nullptr)
+        TakeOver(m_hWnd, this, WndProcTb, &m_pfnPrevTbProc);
     if (!subclassParent || m_pfnPrevParentProc != nullptr)
         return;
     HWND parent = GetParent(m_hWnd);
     // A parent answers for one object only: taking it over again would chain the
     // procedure to itself.
-    if (parent == nullptr || GetPropA(parent, kProperty) != nullptr)
-        return;
-    SetPropA(parent, kProperty, this);
-    m_pfnPrevParentProc = SubclassWindow(parent, WndProcParent);
-    if (m_pfnPrevParentProc == nullptr) {
-        RemovePropA(parent, kProperty);
-        return;
-    }
-    m_hWndParent = parent;
+    if (parent != nullptr && TakeOver(parent, this, WndProcParent, &m_pfnPrevParentProc))
+        m_hWndParent = parent;
 }
 
 LRESULT CToolBarXP::OnCustomDraw(NMHDR* header) {
@@ -278,8 +355,8 @@ LRESULT CToolBarXP::PreDrawItem(NMTBCUSTOMDRAW* draw) {
     RECT rc = draw->nmcd.rc;
     UINT state = draw->nmcd.uItemState;
     const TOOLBARCOLORS& colours = *m_pColors;
-    if (draw->nmcd.lItemlParam != 0) {
-        const auto* layout = reinterpret_cast<const TBBUTTONLAYOUT*>(draw->nmcd.lItemlParam);
+    if (const TBBUTTONLAYOUT* layout =
+            ButtonLayoutOf(m_hWnd, static_cast<DWORD_PTR>(draw->nmcd.lItemlParam))) {
         if (layout->flags & kTbLayoutSeparator)
             DrawSeparator(dc, rc, colours);
         return CDRF_SKIPDEFAULT;
@@ -366,22 +443,10 @@ void CToolBarXP::DrawButton(NMTBCUSTOMDRAW* draw) {
     SetBkMode(dc, mode);
 }
 
-LRESULT CALLBACK CToolBarXP::WndProcParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+static LRESULT ToolbarMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CToolBarXP* object = ObjectOf(window);
     if (object == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NOTIFY) {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->code == NM_CUSTOMDRAW && header->hwndFrom == object->m_hWnd)
-            return object->OnCustomDraw(header);
-    }
-    return CallProcedureFor(window)(object->m_pfnPrevParentProc, window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK CToolBarXP::WndProcTb(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    CToolBarXP* object = ObjectOf(window);
-    if (object == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
+        return PassThrough(window, message, wParam, lParam);
     if (message == g_msgSetButtonLayout)
         return SetButtonLayout(window, wParam, reinterpret_cast<const TBBUTTONLAYOUT*>(lParam));
     switch (message) {
@@ -394,8 +459,27 @@ LRESULT CALLBACK CToolBarXP::WndProcTb(HWND window, UINT message, WPARAM wParam,
         if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE))
             PlaceHostedWindows(window);
         break;
-    case WM_DESTROY: FreeLayouts(window); break;
+    case WM_DESTROY: FreeButtonLayouts(window); break;
+    case WM_NCDESTROY: return PassThrough(window, message, wParam, lParam);
     default: break;
     }
-    return CallProcedureFor(window)(object->m_pfnPrevTbProc, window, message, wParam, lParam);
+    return CallProcedureFor(window)(PreviousOf(window), window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CToolBarXP::WndProcParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&]() -> LRESULT {
+        CToolBarXP* object = ObjectOf(window);
+        if (object == nullptr || message == WM_NCDESTROY)
+            return PassThrough(window, message, wParam, lParam);
+        if (message == WM_NOTIFY && lParam != 0) {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->code == NM_CUSTOMDRAW && header->hwndFrom == object->m_hWnd)
+                return object->OnCustomDraw(header);
+        }
+        return CallProcedureFor(window)(PreviousOf(window), window, message, wParam, lParam);
+    });
+}
+
+LRESULT CALLBACK CToolBarXP::WndProcTb(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return ToolbarMessage(window, message, wParam, lParam); });
 }

@@ -2,3 +2,14 @@
 #pragma once
 
 #include "KalvoxBars.h"
+
+#include <windows.h>
+
+// The layout records the library makes for a toolbar's buttons. A button's data is one of
+// them only when it was made here for this toolbar: a host's own value is never read,
+// written or freed.
+TBBUTTONLAYOUT* NewButtonLayout(HWND toolbar);
+// The button's record, null when its data is none or the host's own.
+TBBUTTONLAYOUT* ButtonLayoutOf(HWND toolbar, DWORD_PTR data);
+// Frees every record of the toolbar once and clears the buttons that carried them.
+void FreeButtonLayouts(HWND toolbar);

@@ -43,10 +43,6 @@ private:
     DWORD size_ = 0;
 };
 
-bool IsWindows2000() {
-    return g_OsMajorVersion == 5 && g_OsMinorVersion == 0;
-}
-
 HBITMAP LoadDibSection(HINSTANCE instance, LPCSTR name) {
     return static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-const COLORREF kNoColour = 0xFFFFFFFF;
-
 int Red(COLORREF c) {
     return c & 0xFF;
 }
@@ -166,8 +164,8 @@ void DrawGradient(HDC dc, const GRADIENTEX* g, const RECT* rect) {
 }
 
 GRADIENTEX PlainGradient(const GRADIENT& colours, bool horizontal) {
-    return GRADIENTEX{colours.from, colours.to, static_cast<BYTE>(horizontal ? 1 : 0), 0xFFFFFFFF, 0,
-                      0xFFFFFFFF,   0};
+    return GRADIENTEX{colours.from, colours.to, static_cast<BYTE>(horizontal ? 1 : 0), kNoColour, 0,
+                      kNoColour,    0};
 }
 
 BOOL DrawGradientPart(HDC dc, const GRADIENTEX* g, const RECT* part, const RECT* whole) {
@@ -233,7 +231,7 @@ void DrawRoundRect(HDC dc, const RECT* rect, int radius, COLORREF border, const 
                                                  2 * radius, 2 * radius));
         LogicalToDeviceRegion(dc, round);
         ExtSelectClipRgn(dc, round, RGN_AND);
-        GRADIENTEX gradient = {fill->from, fill->to, 0, kNoColour, 0, kNoColour, 0};
+        GRADIENTEX gradient = PlainGradient(*fill, false);
         RECT inner = {rect->left, rect->top + 1, rect->right, rect->bottom - 1};
         DrawGradient(dc, &gradient, &inner);
         RestoreDC(dc, saved);

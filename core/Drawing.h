@@ -22,6 +22,9 @@ enum RoundCorner : DWORD {
 BOOL SafeAlphaBlend(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx, int scy,
                     BLENDFUNCTION blend);
 
+// The colour value that means none: an unset colour of a record, a gradient without a band.
+constexpr COLORREF kNoColour = 0xFFFFFFFF;
+
 // A solid fill by PatBlt (PATCOPY); the DC's brush is put back afterwards.
 void PatBltSolid(HDC dc, const RECT* rect, COLORREF colour);
 void DrawGradient(HDC dc, const GRADIENTEX* gradient, const RECT* rect);

@@ -1,5 +1,5 @@
-// Owners of the GDI handles that a painter makes for one call: each frees its handle
-// when it goes out of scope.
+// Owners of GDI handles: each frees its handle when it goes out of scope, whether it
+// lives in a painter's call or as a member of a component's record.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +22,12 @@ public:
         Handle handle = handle_;
         handle_ = nullptr;
         return handle;
+    }
+    // Takes the new handle and deletes the one held before (unless it is the same).
+    void reset(Handle handle = nullptr) {
+        if (handle_ != nullptr && handle_ != handle)
+            DeleteObject(handle_);
+        handle_ = handle;
     }
 
 private:

@@ -149,7 +149,7 @@ HICON CreateGrayIconLegacy(HICON icon) {
 }
 
 HICON CreateDisabledIcon(HICON icon) {
-    if (g_OsMajorVersion == 5 && g_OsMinorVersion == 0)
+    if (IsWindows2000())
         return CreateGrayIconLegacy(icon);
     ICONINFO info;
     if (icon == nullptr || !GetIconInfo(icon, &info))

@@ -10,6 +10,10 @@ CRITICAL_SECTION g_LibraryLock;
 DWORD g_OsMajorVersion = 0;
 DWORD g_OsMinorVersion = 0;
 
+bool IsWindows2000() {
+    return g_OsMajorVersion == 5 && g_OsMinorVersion == 0;
+}
+
 const UINT g_msgDrawBackground = RegisterWindowMessageW(L"Kalvo::DrawBkgnd");
 const UINT g_msgMenuGetImage = RegisterWindowMessageA("MenuXP::GetImage");
 const UINT g_msgSetButtonLayout = RegisterWindowMessageW(L"SetTBButtonLayout");

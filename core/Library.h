@@ -9,6 +9,9 @@ extern CRITICAL_SECTION g_LibraryLock;
 extern DWORD g_OsMajorVersion;
 extern DWORD g_OsMinorVersion;
 
+// Windows 2000 (5.0): several controls and image lists draw differently there.
+bool IsWindows2000();
+
 // Registered once per process when the library loads; every module that registers the
 // same name gets the same number.
 extern const UINT g_msgDrawBackground;      // "Kalvo::DrawBkgnd"

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/ExceptionBoundary.h"
 #include "core/ImportHook.h"
 
 CImportHook* g_LoadLibraryAHook = nullptr;
@@ -61,27 +62,36 @@ void ForgetLoaderHooks() {
     g_LoaderHooksMade = FALSE;
 }
 
+// The hooks stand in for system functions: whatever happens while patching, the caller
+// gets the module it asked for and no exception.
+static void PatchNewModuleSafely(HMODULE module, DWORD flags) {
+    CatchAtBoundary<bool>(false, [&] {
+        PatchNewModule(module, flags);
+        return true;
+    });
+}
+
 HMODULE WINAPI LoadLibraryAHook(LPCSTR name) {
     HMODULE module = RealFunction(g_LoadLibraryAHook, &LoadLibraryA)(name);
-    PatchNewModule(module, 0);
+    PatchNewModuleSafely(module, 0);
     return module;
 }
 
 HMODULE WINAPI LoadLibraryWHook(LPCWSTR name) {
     HMODULE module = RealFunction(g_LoadLibraryWHook, &LoadLibraryW)(name);
-    PatchNewModule(module, 0);
+    PatchNewModuleSafely(module, 0);
     return module;
 }
 
 HMODULE WINAPI LoadLibraryExAHook(LPCSTR name, HANDLE file, DWORD flags) {
     HMODULE module = RealFunction(g_LoadLibraryExAHook, &LoadLibraryExA)(name, file, flags);
-    PatchNewModule(module, flags);
+    PatchNewModuleSafely(module, flags);
     return module;
 }
 
 HMODULE WINAPI LoadLibraryExWHook(LPCWSTR name, HANDLE file, DWORD flags) {
     HMODULE module = RealFunction(g_LoadLibraryExWHook, &LoadLibraryExW)(name, file, flags);
-    PatchNewModule(module, flags);
+    PatchNewModuleSafely(module, flags);
     return module;
 }
 

@@ -45,8 +45,7 @@ void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, c
         paint->previousBitmap = SelectObject(paint->dc, paint->bitmap);
     CopyClip(target, paint->dc);
     if (gradient != nullptr) {
-        GRADIENTEX fill = {
-            gradient[0], gradient[1], static_cast<BYTE>(horizontal ? 1 : 0), 0xFFFFFFFF, 0, 0xFFFFFFFF, 0};
+        GRADIENTEX fill = PlainGradient({gradient[0], gradient[1]}, horizontal);
         DrawGradient(paint->dc, &fill, &paint->rect);
     }
 }

@@ -150,29 +150,6 @@ CSkin::~CSkin() {
     Unload();
 }
 
-HRESULT CSkin::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_ISkin)) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<ISkin*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CSkin::AddRef() {
-    return ++references;
-}
-
-ULONG CSkin::Release() {
-    if (--references != 0)
-        return references;
-    delete this;
-    return 0;
-}
-
 bool CSkin::ShareCachedEntry(const wchar_t* key) {
     for (int i = 0; i < g_SkinResources.count; ++i) {
         SkinResource* entry = g_SkinResources[i];

@@ -3,12 +3,13 @@
 
 #include <windows.h>
 
+#include "core/ComObject.h"
 #include "core/PtrArray.h"
 #include "KalvoxInterfaces.h"
 
 namespace Kalvo {
 
-class CSkin : public ISkin {
+class CSkin : public CComObject<ISkin, IID_ISkin> {
 public:
     // One decoded image, shared by every object that loaded the same key.
     struct SkinResource {
@@ -23,10 +24,6 @@ public:
     virtual ~CSkin();
     CSkin(const CSkin&) = delete;
     CSkin& operator=(const CSkin&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     bool STDMETHODCALLTYPE LoadFromFileA(const char* path) override;
     bool STDMETHODCALLTYPE LoadFromResource(HINSTANCE module, UINT id) override;
@@ -51,7 +48,6 @@ public:
     void MakeBitmap32();
 
     SkinResource* resource = nullptr;
-    UINT references = 0;
 
 private:
     // Points to the cached entry of the key, if there is one (under the lock).

@@ -1,5 +1,6 @@
 // Every theme load is a full reset: each section is read in a fixed order and every value
 // comes from the file or from its built-in default, whatever an earlier theme held.
+#include "core/Drawing.h"
 #include "core/ThemeLoader.h"
 
 #include "core/ComponentRegistry.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr COLORREF kNone = 0xFFFFFFFF;
 constexpr STYLE kTransparent = 0x80000000;
 
 STYLE ReadStyle(CProfile& profile) {
@@ -46,8 +46,8 @@ void ReadWindow(CProfile& profile) {
     profile.SelectSection("Window");
     window.Border = profile.GetColor("Border", 0x800000);
     window.CaptionText = profile.GetColor("CaptionText", 0xFFFFFF);
-    window.CaptionBackground = profile.GetGradient("CaptionBackground", kNone, kNone);
-    if (window.CaptionBackground.from == kNone) {
+    window.CaptionBackground = profile.GetGradient("CaptionBackground", kNoColour, kNoColour);
+    if (window.CaptionBackground.from == kNoColour) {
         window.CaptionBackground.from = profile.GetColor("CaptionStart", 0xD68759);
         window.CaptionBackground.to = profile.GetColor("CaptionEnd", 0x933803);
     }
@@ -58,22 +58,22 @@ void ReadFrameCommandBar(CProfile& profile) {
     SelectFrameSection(profile, "CommandBar.FrameWindow", "CommandBar");
     bar.GripperLight = profile.GetColor("GripperLight", 0xFFFFFF);
     bar.GripperDark = profile.GetColor("GripperDark", 0x764127);
-    bar.ToolbarBottomRight = profile.GetColor("Toolbar.BottomRight", kNone);
-    bar.ToolbarBackground = profile.GetGradient("Toolbar.Background", kNone, kNone);
-    bar.Background = profile.GetGradientEx("Background", kNone, kNone, false);
+    bar.ToolbarBottomRight = profile.GetColor("Toolbar.BottomRight", kNoColour);
+    bar.ToolbarBackground = profile.GetGradient("Toolbar.Background", kNoColour, kNoColour);
+    bar.Background = profile.GetGradientEx("Background", kNoColour, kNoColour, false);
     bar.Style = ReadStyle(profile);
-    if (bar.Background.from == kNone) {
+    if (bar.Background.from == kNoColour) {
         bar.Background.from = profile.GetColor("BackgroundStart", 0xF5BE9E);
         bar.Background.to = profile.GetColor("BackgroundEnd", 0xFADAC4);
         bar.Background.horizontal = 1;
     }
     // BarStart, BarEnd and BarLine are one set: BarLine replaces Toolbar.BottomRight.
-    if (bar.ToolbarBackground.from == kNone) {
+    if (bar.ToolbarBackground.from == kNoColour) {
         bar.ToolbarBackground.from = profile.GetColor("BarStart", 0xFEECDD);
         bar.ToolbarBackground.to = profile.GetColor("BarEnd", 0xE2A981);
-        bar.ToolbarBottomRight = profile.GetColor("BarLine", kNone);
+        bar.ToolbarBottomRight = profile.GetColor("BarLine", kNoColour);
     }
-    g_Colors.CommandBar.BackgroundPlain = profile.GetColor("BackgroundPlain", kNone);
+    g_Colors.CommandBar.BackgroundPlain = profile.GetColor("BackgroundPlain", kNoColour);
     g_Colors.CommandBar.Background = GRADIENT{bar.Background.from, bar.Background.to};
 }
 
@@ -206,11 +206,11 @@ void ReadDialog(CProfile& profile) {
     profile.SelectSection("Dialog");
     dialog.UnvisitedLink = profile.GetColor("Unvisited Link", 0xFF0000);
     dialog.VisitedLink = profile.GetColor("Visited Link", 0x800080);
-    dialog.Text = profile.GetColor("Text", kNone);
-    dialog.GrayText = profile.GetColor("GrayText", kNone);
-    dialog.GroupText = profile.GetColor("GroupText", kNone);
-    dialog.GroupFrame = profile.GetColor("GroupFrame", kNone);
-    dialog.Background = profile.GetGradient("Background", kNone, kNone);
+    dialog.Text = profile.GetColor("Text", kNoColour);
+    dialog.GrayText = profile.GetColor("GrayText", kNoColour);
+    dialog.GroupText = profile.GetColor("GroupText", kNoColour);
+    dialog.GroupFrame = profile.GetColor("GroupFrame", kNoColour);
+    dialog.Background = profile.GetGradient("Background", kNoColour, kNoColour);
     g_DialogFrameShape = profile.GetPath(g_DialogFrameShape, "FrameShape");
 }
 
@@ -354,27 +354,33 @@ bool StoreThemePath(const wchar_t* path) {
     return true;
 }
 
-bool ToAnsiExactly(const wchar_t* path, char (&ansi)[MAX_PATH]) {
+} // namespace
+
+bool ConvertPathExactly(UINT codePage, const wchar_t* path, char (&ansi)[MAX_PATH]) {
+    // UTF-8 takes neither the best-fit flag nor a default character: the conversion
+    // fails outright with them. It is exact wherever it succeeds, unpaired surrogates
+    // refused.
+    if (codePage == CP_UTF8 || (codePage == CP_ACP && GetACP() == CP_UTF8))
+        return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, -1, ansi, MAX_PATH, nullptr,
+                                   nullptr) > 0;
     BOOL usedDefault = FALSE;
     int written =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, ansi, MAX_PATH, nullptr, &usedDefault);
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, path, -1, ansi, MAX_PATH, nullptr, &usedDefault);
     return written > 0 && !usedDefault;
 }
 
-} // namespace
-
 ThemePathForm ConvertThemePath(const wchar_t* path, char (&ansi)[MAX_PATH]) {
-    if (ToAnsiExactly(path, ansi))
+    if (ConvertPathExactly(CP_ACP, path, ansi))
         return ThemePathForm::Ansi;
     wchar_t shortPath[MAX_PATH];
     DWORD length = GetShortPathNameW(path, shortPath, MAX_PATH);
-    if (length > 0 && length < MAX_PATH && ToAnsiExactly(shortPath, ansi))
+    if (length > 0 && length < MAX_PATH && ConvertPathExactly(CP_ACP, shortPath, ansi))
         return ThemePathForm::ShortName;
     ansi[0] = 0;
     return ThemePathForm::Unreachable;
 }
 
-KALVOX_API bool LoadColorScheme(const wchar_t* path, DWORD) {
+bool ReadThemeRecords(const wchar_t* path) {
     bool reachable = StoreThemePath(path);
     CProfile profile;
     if (reachable) {
@@ -385,9 +391,13 @@ KALVOX_API bool LoadColorScheme(const wchar_t* path, DWORD) {
             reachable = GetFileAttributesW(g_ThemeFilePath) == INVALID_FILE_ATTRIBUTES;
     }
     ReadTheme(profile);
+    return reachable;
+}
+
+KALVOX_API bool LoadColorScheme(const wchar_t* path, DWORD) {
+    bool reachable = ReadThemeRecords(path);
     // The themed controls rebuild their images and the command bars take the new colours.
     RunThemeRebuildSteps();
-    profile.Clear();
     return reachable;
 }
 

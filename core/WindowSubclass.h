@@ -4,6 +4,12 @@
 
 #include <windows.h>
 
+// windowsx.h has a macro of this name that writes the procedure without regard to the
+// window's character set.
+#ifdef SubclassWindow
+#undef SubclassWindow
+#endif
+
 typedef LRESULT(WINAPI* CallProcedure)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
 
 // CallWindowProcW for a Unicode window, CallWindowProcA for an ANSI one.

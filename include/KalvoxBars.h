@@ -125,6 +125,9 @@ private:
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
 };
 
+// Hosts derive from these classes and embed them: their sizes are part of the interface.
+static_assert(sizeof(CToolbarWindow32) == 24, "CToolbarWindow32 layout");
+
 // XP-look toolbar.
 
 // Flags of TBBUTTONLAYOUT.
@@ -187,6 +190,8 @@ protected:
     TOOLBARCOLORS* m_pColors;
     CGdiplusToken* m_pGdiplusToken;
 };
+
+static_assert(sizeof(CToolBarXP) == 72, "CToolBarXP layout");
 
 // Owner-drawn popup menus.
 
@@ -251,3 +256,5 @@ protected:
     HMENU m_hMenu;
     Kalvo::CMenu* m_pMenu;
 };
+
+static_assert(sizeof(CMenuXP) == 24, "CMenuXP layout");

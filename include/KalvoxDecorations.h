@@ -59,6 +59,13 @@ struct _GROUPXP {
     COLORREF colour2;
 };
 
+static_assert(sizeof(_GROUPXPW) == 40 && offsetof(_GROUPXPW, hIcon) == 16 &&
+                  offsetof(_GROUPXPW, direction) == 24,
+              "_GROUPXPW layout");
+static_assert(sizeof(_GROUPXP) == 40 && offsetof(_GROUPXP, hIcon) == 16 &&
+                  offsetof(_GROUPXP, direction) == 24,
+              "_GROUPXP layout");
+
 // Turns a group box (or any window) into a rounded panel painted by the library, clipped
 // to its rounded shape and kept at the bottom of its siblings. A window that already is
 // one is left as it is.

@@ -13,7 +13,7 @@ struct DirectUIBackground {
     DWORD flags; // low two bits the image kind; 0x10 Tile, 0x100 AbsOffset, 0x200 NoMirror
     int xOffset;
     int yOffset;
-    Kalvo::CSkin image;
+    Kalvo::CSkin image; // held by value: its end releases its cache entry
     SKINRECT source;
 };
 

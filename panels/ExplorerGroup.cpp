@@ -1,5 +1,6 @@
 #include "panels/ExplorerGroup.h"
 
+#include "core/Drawing.h"
 #include "core/GdiHolders.h"
 
 #include <stdlib.h>
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace {
-
-constexpr COLORREF kNone = 0xFFFFFFFF;
 
 ColorSchemeLook SchemeLook(COLORREF border, COLORREF from, COLORREF to, COLORREF textColor,
                            DWORD attributes) {
@@ -35,11 +34,11 @@ const ColorSchemeGroup g_BuiltInColorScheme = {
         SchemeLook(0x800000, 0xCCF4FF, 0x9AD5FF, 0x000000, 11),
         SchemeLook(0x808080, 0x9ADFFF, 0x50A8FF, 0x000000, 10),
         SchemeLook(0x808080, 0x4B8EFE, 0x88CCFE, 0x000000, 11),
-        SchemeLook(kNone, kNone, kNone, 0x000000, 0),
-        SchemeLook(kNone, kNone, kNone, 0x000000, 1),
+        SchemeLook(kNoColour, kNoColour, kNoColour, 0x000000, 0),
+        SchemeLook(kNoColour, kNoColour, kNoColour, 0x000000, 1),
         SchemeLook(0x800000, 0xC2EEFF, 0xC2EEFF, 0x000000, 0),
         SchemeLook(0x800000, 0xC2EEFF, 0xC2EEFF, 0x000000, 1),
-        SchemeLook(kNone, kNone, kNone, 0xB8C2C5, 0),
+        SchemeLook(kNoColour, kNoColour, kNoColour, 0xB8C2C5, 0),
     },
 };
 

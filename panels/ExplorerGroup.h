@@ -90,7 +90,7 @@ public:
     HWND window;
     HIMAGELIST itemImages; // owned
     int look;
-    Kalvo::CSkin definitionImage;
+    Kalvo::CSkin definitionImage; // held by value: its end releases its cache entry
     COLORREF background[2];
     bool verticalBackground;
     EBLOOK looks[LookCount];

@@ -66,7 +66,7 @@ void CDirectUIScroll::DrawButton(HDC dc, RECT* rect, bool up, int state) const {
     if (state != kShown && state != kHot)
         return;
     const COLORREF* background = state == kHot ? hotBackground : normalBackground;
-    GRADIENTEX fill = {background[0], background[1], 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0};
+    GRADIENTEX fill = PlainGradient({background[0], background[1]}, false);
     DrawGradient(dc, &fill, rect);
     if (state == kShown) {
         DrawArrow(dc, normalArrow, rect, up);

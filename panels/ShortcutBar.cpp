@@ -4,12 +4,15 @@
 
 #include "core/BmpDC.h"
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "core/ModulePath.h"
 #include "core/Profile.h"
+#include "core/SkinSlices.h"
 #include "core/StringConvert.h"
 #include "core/ThemeRecords.h"
+#include "core/WindowSubclass.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,7 +30,6 @@ constexpr int kIconSize = 32;
 constexpr int kMissingBitmapWidth = 230;
 constexpr int kPagerScrollStep = 8;
 constexpr int kIdealWidthMargin = 20;
-constexpr COLORREF kNoColour = 0xFFFFFFFF;
 constexpr UINT kMeasureFormat = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
 constexpr UINT kSkinTextFormat = DT_WORDBREAK | DT_NOPREFIX | DT_NOFULLWIDTHCHARBREAK;
 
@@ -39,21 +41,11 @@ const ShortcutLook kReadOrder[kShortcutLookCount] = {kLookNormal, kLookSelected,
 const char* const kSliceKeys[ShortcutBarSkin::kSliceCount] = {"Left", "Middle", "Right"};
 const char* const kItemImageKeys[kShortcutLookCount] = {"Normal", "Hot", "Selected", "Hot Selected"};
 
-bool IsWindows2000() {
-    return g_OsMajorVersion == 5 && g_OsMinorVersion == 0;
-}
-
 Kalvo::CShortcutBar* BarOf(HWND window) {
     return reinterpret_cast<Kalvo::CShortcutBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
 // ---- the skin file
-
-SKINRECT ReadSkinRect(CProfile& profile, const char* key) {
-    int r[4] = {};
-    profile.ReadRect(key, r);
-    return SKINRECT{r[0], r[1], r[2], r[3]};
-}
 
 void ReadLook(CProfile& profile, ShortcutBarSkin* skin, ShortcutLook look) {
     profile.SelectSection(kLookSections[look]);
@@ -102,24 +94,11 @@ PlainLook ThemeLook(int look) {
     }
 }
 
-// Left at its own size, Middle tiled up to Right, the last piece cut to what is left.
 void DrawSlices(ShortcutBarSkin* skin, HDC dc, const SKINRECT (&slices)[ShortcutBarSkin::kSliceCount],
                 int width) {
-    const SKINRECT& left = slices[ShortcutBarSkin::kLeft];
-    const SKINRECT& middle = slices[ShortcutBarSkin::kMiddle];
-    const SKINRECT& right = slices[ShortcutBarSkin::kRight];
-    SKINRECT dst = {0, 0, left.width, left.height};
-    skin->DrawAlpha(dc, &dst, &left, 255);
-    if (middle.width > 0) {
-        for (int x = left.width, end = width - right.width; x < end; x += middle.width) {
-            SKINRECT piece = middle;
-            piece.width = std::min(middle.width, end - x);
-            dst = {x, 0, piece.width, middle.height};
-            skin->DrawAlpha(dc, &dst, &piece, 255);
-        }
-    }
-    dst = {width - right.width, 0, right.width, right.height};
-    skin->DrawAlpha(dc, &dst, &right, 255);
+    RECT area = {0, 0, width, 0};
+    DrawThreeSlices(*skin, dc, area, slices[ShortcutBarSkin::kLeft], slices[ShortcutBarSkin::kMiddle],
+                    slices[ShortcutBarSkin::kRight], MiddleSlice::Tiled, RightSlice::AtAreaEnd);
 }
 
 void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
@@ -138,29 +117,11 @@ CShortcutBar::CShortcutBar() {
     RegisterClass();
 }
 
-CShortcutBar::~CShortcutBar() = default;
-
-HRESULT CShortcutBar::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IShortcutBar)) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IShortcutBar*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CShortcutBar::AddRef() {
-    return ++references;
-}
-
-ULONG CShortcutBar::Release() {
-    if (--references != 0)
-        return references;
-    delete this;
-    return 0;
+CShortcutBar::~CShortcutBar() {
+    if (bar == nullptr || !IsWindow(bar) || BarOf(bar) != this)
+        return;
+    SetWindowLongPtrA(bar, GWLP_USERDATA, 0);
+    FreeWindowResources();
 }
 
 void CShortcutBar::RegisterClass() {
@@ -184,15 +145,14 @@ bool CShortcutBar::Create(HWND parent, UINT id, bool below, HBITMAP top, const R
     if (bar != nullptr && IsWindow(bar))
         return false;
     textBelow = below;
-    topBitmap = CopyBitmapArea(top, topArea);
-    bottomBitmap = CopyBitmapArea(bottom, bottomArea);
+    topBitmap.reset(CopyBitmapArea(top, topArea));
+    bottomBitmap.reset(CopyBitmapArea(bottom, bottomArea));
     HWND window = CreateWindowExA(
         WS_EX_CONTROLPARENT, kClassName, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
         0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), g_hModule, this);
     if (window == nullptr) {
         // Without WM_NCCREATE no WM_DESTROY frees them.
         OnDestroy();
-        bar = nullptr;
     }
     return window != nullptr;
 }
@@ -237,6 +197,8 @@ int CShortcutBar::InsertResourceIconItem(int index, HINSTANCE module, UINT iconI
 }
 
 BOOL CShortcutBar::SelectItem(int index, bool select) {
+    if (list == nullptr)
+        return FALSE;
     LVITEMW item = {};
     item.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
     item.state = select ? item.stateMask : 0;
@@ -282,6 +244,8 @@ bool CShortcutBar::GetItemText(int index, wchar_t* buffer, int size) {
     if (buffer == nullptr || size <= 0)
         return false;
     buffer[0] = 0;
+    if (list == nullptr)
+        return false;
     LVITEMW item = {};
     item.pszText = buffer;
     item.cchTextMax = size;
@@ -382,7 +346,7 @@ bool CShortcutBar::OnCreate(HWND window) {
     LOGFONTA logfont = {};
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(logfont), &logfont);
     logfont.lfWeight = FW_BOLD;
-    boldFont = CreateFontIndirectA(&logfont);
+    boldFont.reset(CreateFontIndirectA(&logfont));
     SIZE extent = {};
     GetTextExtent(bar, "\xC5y", boldFont, &extent);
     textHeight = extent.cy;
@@ -394,11 +358,9 @@ bool CShortcutBar::OnCreate(HWND window) {
                            0, 0, 0, 0, bar, reinterpret_cast<HMENU>(id), instance, nullptr);
     if (pager == nullptr || list == nullptr)
         return false;
-    bool wide = IsWindowUnicode(list) != FALSE;
-    auto subclass = reinterpret_cast<LONG_PTR>(ShortcutListSubclassProc);
-    LONG_PTR previous = wide ? SetWindowLongPtrW(list, GWLP_WNDPROC, subclass)
-                             : SetWindowLongPtrA(list, GWLP_WNDPROC, subclass);
-    SetWindowLongPtrW(list, GWLP_USERDATA, previous);
+    // The list view lives and dies with the bar: the subclass is never taken off.
+    WNDPROC previous = SubclassWindow(list, ShortcutListSubclassProc);
+    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(previous));
 
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH;
@@ -425,14 +387,15 @@ bool CShortcutBar::OnCreate(HWND window) {
 }
 
 void CShortcutBar::OnDestroy() {
-    if (boldFont != nullptr)
-        DeleteObject(boldFont);
-    if (topBitmap != nullptr)
-        DeleteObject(topBitmap);
-    if (bottomBitmap != nullptr)
-        DeleteObject(bottomBitmap);
-    boldFont = nullptr;
-    topBitmap = bottomBitmap = nullptr;
+    FreeWindowResources();
+}
+
+// The handles go too: calls after the window's end fail instead of reaching a dead window.
+void CShortcutBar::FreeWindowResources() {
+    bar = pager = list = nullptr;
+    boldFont.reset();
+    topBitmap.reset();
+    bottomBitmap.reset();
     topWidth = bottomWidth = kMissingBitmapWidth;
     topHeight = bottomHeight = 0;
     delete skin;
@@ -659,7 +622,9 @@ void CShortcutBar::DrawSkinnedItem(const DRAWITEMSTRUCT* draw, const wchar_t* te
 
 // ---- window procedures
 
-LRESULT CALLBACK ShortcutBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT ShortcutBarMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Kalvo::CShortcutBar* self = BarOf(window);
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -684,6 +649,12 @@ LRESULT CALLBACK ShortcutBarWndProc(HWND window, UINT message, WPARAM wParam, LP
     }
 }
 
+} // namespace
+
+LRESULT CALLBACK ShortcutBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return ShortcutBarMessage(window, message, wParam, lParam); });
+}
+
 // The pager scrolls, never the list view; the previous procedure is in GWLP_USERDATA.
 LRESULT CALLBACK ShortcutListSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCALCSIZE) {
@@ -693,11 +664,7 @@ LRESULT CALLBACK ShortcutListSubclassProc(HWND window, UINT message, WPARAM wPar
     if (message == WM_MOUSELEAVE && IsWindows2000())
         InvalidateRect(window, nullptr, FALSE);
     auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (IsWindowUnicode(window))
-        return previous != nullptr ? CallWindowProcW(previous, window, message, wParam, lParam)
-                                   : DefWindowProcW(window, message, wParam, lParam);
-    return previous != nullptr ? CallWindowProcA(previous, window, message, wParam, lParam)
-                               : DefWindowProcA(window, message, wParam, lParam);
+    return CallProcedureFor(window)(previous, window, message, wParam, lParam);
 }
 
 IUnknown* CreateShortcutBarObject() {

@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "core/ComObject.h"
 #include "core/FontSet.h"
+#include "core/GdiHolders.h"
 #include "core/Skin.h"
 #include "KalvoxInterfaces.h"
 
@@ -19,7 +21,8 @@ enum ShortcutLook {
     kShortcutLookCount = 4
 };
 
-// The skin image followed by what the skin file says.
+// The skin image followed by what the skin file says. The image is the record's base:
+// deleting the record releases its cache entry.
 struct ShortcutBarSkin : public Kalvo::CSkin {
     enum { kLeft = 0, kMiddle = 1, kRight = 2, kSliceCount = 3 };
 
@@ -35,15 +38,11 @@ struct ShortcutBarSkin : public Kalvo::CSkin {
 
 namespace Kalvo {
 
-class CShortcutBar : public IShortcutBar {
+class CShortcutBar : public CComObject<IShortcutBar, IID_IShortcutBar> {
 public:
     CShortcutBar();
     CShortcutBar(const CShortcutBar&) = delete;
     CShortcutBar& operator=(const CShortcutBar&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     bool STDMETHODCALLTYPE Create(HWND parent, UINT id, bool textBelow, HBITMAP top, const RECT* topArea,
                                   HBITMAP bottom, const RECT* bottomArea) override;
@@ -61,7 +60,8 @@ public:
     int STDMETHODCALLTYPE GetIdealHeight() override;
     bool STDMETHODCALLTYPE GetItemText(int index, wchar_t* buffer, int size) override;
 
-    // The window's destruction frees the resources, not the object's.
+    // The window's destruction frees the resources; an object that goes before its window
+    // unbinds itself from it and frees them itself.
     virtual ~CShortcutBar();
     virtual void RegisterClass();
     virtual LRESULT OnPagerCalcSize(NMPGCALCSIZE* calc);
@@ -83,24 +83,24 @@ public:
     // The deferred selection notification of WM_USER+77.
     void SendSelectionNotice(int item, LPARAM itemParam);
 
-    ULONG references = 0;
     HWND bar = nullptr;
     HWND pager = nullptr;
     HWND list = nullptr;
     HIMAGELIST images = nullptr;
     bool textBelow = false;
     int textHeight = 0;
-    HBITMAP topBitmap = nullptr;
+    GdiObject<HBITMAP> topBitmap;
     int topWidth = 230;
     int topHeight = 0;
-    HBITMAP bottomBitmap = nullptr;
+    GdiObject<HBITMAP> bottomBitmap;
     int bottomWidth = 230;
     int bottomHeight = 0;
-    HFONT boldFont = nullptr;
+    GdiObject<HFONT> boldFont;
     ShortcutBarSkin* skin = nullptr;
     bool noticePending = false;
 
 private:
+    void FreeWindowResources();
     int ItemHeight() const;
     int TotalHeight() const;
     int ItemCount() const;

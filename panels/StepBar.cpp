@@ -4,10 +4,12 @@
 
 #include "core/Background.h"
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
 #include "core/MemPaint.h"
 #include "core/Skin.h"
+#include "core/SkinSlices.h"
 #include "core/ThemeRecords.h"
 #include "KalvoxPanels.h"
 
@@ -93,21 +95,7 @@ void DrawImageBar(Kalvo::CSkin* skin, HDC dc, const RECT& rect, int state) {
     SKINRECT left = {frame.x, frame.y, leftWidth, frame.height};
     SKINRECT middle = {frame.x + leftWidth, frame.y, frame.width - leftWidth - rightWidth, frame.height};
     SKINRECT right = {frame.x + frame.width - rightWidth, frame.y, rightWidth, frame.height};
-
-    SKINRECT dst = {rect.left, rect.top, leftWidth, frame.height};
-    skin->DrawAlpha(dc, &dst, &left, 255);
-    int x = rect.left + leftWidth;
-    if (middle.width > 0) {
-        for (int end = rect.right - rightWidth; x < end;) {
-            SKINRECT piece = middle;
-            piece.width = std::min(middle.width, end - x);
-            dst = {x, rect.top, piece.width, frame.height};
-            skin->DrawAlpha(dc, &dst, &piece, 255);
-            x += piece.width;
-        }
-    }
-    dst = {x, rect.top, rightWidth, frame.height};
-    skin->DrawAlpha(dc, &dst, &right, 255);
+    DrawThreeSlices(*skin, dc, rect, left, middle, right, MiddleSlice::Tiled, RightSlice::AfterMiddle);
 }
 
 void DrawStep(const StepBarData* data, HDC dc, RECT rect, const StepBar::Step& step) {
@@ -277,7 +265,7 @@ StepBarData::~StepBarData() {
 
 // The class is wide, so its messages carry wide strings: the ANSI default procedure would
 // read them as ANSI text.
-LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+static LRESULT StepBarMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* data = reinterpret_cast<StepBarData*>(GetWindowLongPtrW(window, 0));
     if (data == nullptr) {
         if (message == WM_NCCREATE)
@@ -303,6 +291,10 @@ LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+LRESULT CALLBACK StepBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return StepBarMessage(window, message, wParam, lParam); });
+}
+
 KALVOX_API void StepBar_Init() {
     static ATOM atom = 0;
     if (atom != 0)
@@ -315,23 +307,25 @@ KALVOX_API void StepBar_Init() {
     atom = RegisterClassW(&wc);
 }
 
+// The new image is loaded before the old one is released: a theme that names the same
+// file again shares the decoded image in the cache instead of decoding it once more.
 bool ReloadStepBarSkin() {
     StepBarTheme& theme = g_StepBarTheme;
-    if (theme.Skin != nullptr) {
-        theme.Skin->Release();
-        theme.Skin = nullptr;
+    Kalvo::CSkin* loaded = nullptr;
+    if (theme.ImageFile != nullptr) {
+        loaded = new (std::nothrow) Kalvo::CSkin();
+        if (loaded != nullptr) {
+            loaded->AddRef();
+            if (!loaded->LoadFromFileA(theme.ImageFile)) {
+                loaded->Release();
+                loaded = nullptr;
+            }
+        }
     }
-    if (theme.ImageFile == nullptr)
-        return false;
-    auto* skin = new (std::nothrow) Kalvo::CSkin();
-    if (skin == nullptr)
-        return false;
-    skin->AddRef();
-    if (skin->LoadFromFileA(theme.ImageFile))
-        theme.Skin = skin;
-    else
-        skin->Release();
-    return theme.Skin != nullptr;
+    if (theme.Skin != nullptr)
+        theme.Skin->Release();
+    theme.Skin = loaded;
+    return loaded != nullptr;
 }
 
 namespace {

@@ -13,12 +13,15 @@
 
 #include "core/DcAlpha.h"
 #include "core/Drawing.h"
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/Measure.h"
 #include "core/MemPaint.h"
 #include "core/ModulePath.h"
 #include "core/Profile.h"
+#include "core/SkinSlices.h"
 #include "core/ThemeRecords.h"
+#include "core/WindowSubclass.h"
 
 namespace {
 
@@ -42,13 +45,6 @@ LRESULT CallPrevious(const TabControlSkin* skin, HWND tab, UINT message, WPARAM 
     if (IsWindowUnicode(tab))
         return CallWindowProcW(skin->previousProc, tab, message, wParam, lParam);
     return CallWindowProcA(skin->previousProc, tab, message, wParam, lParam);
-}
-
-WNDPROC SetWindowProc(HWND tab, WNDPROC proc) {
-    LONG_PTR value = reinterpret_cast<LONG_PTR>(proc);
-    LONG_PTR previous = IsWindowUnicode(tab) ? SetWindowLongPtrW(tab, GWLP_WNDPROC, value)
-                                             : SetWindowLongPtrA(tab, GWLP_WNDPROC, value);
-    return reinterpret_cast<WNDPROC>(previous);
 }
 
 // Text and image index of a tab; an empty text when it has none.
@@ -82,12 +78,6 @@ bool ValueHas(CProfile& profile, const char* key, const char* word) {
     return value != nullptr && StrStrIA(value, word) != nullptr;
 }
 
-SKINRECT ReadSkinRect(CProfile& profile, const char* key) {
-    int r[4];
-    profile.ReadRect(key, r);
-    return SKINRECT{r[0], r[1], r[2], r[3]};
-}
-
 void ReadSlices(CProfile& profile, SKINRECT (&slices)[kSliceCount]) {
     for (int i = 0; i < kSliceCount; ++i)
         slices[i] = ReadSkinRect(profile, kSliceKeys[i]);
@@ -98,9 +88,7 @@ void ReadGeneral(CProfile& profile, TabControlSkin* skin) {
     skin->backgroundColor = ReadAlphaColour(profile, "Background Color", GetSysColor(COLOR_BTNFACE));
     skin->pageColor = ReadAlphaColour(profile, "Highlight Background Color", 0xFFFFFFFF);
     COLORREF frame = profile.GetColor("Frame Color", 0);
-    if (skin->frameBrush != nullptr)
-        DeleteObject(skin->frameBrush);
-    skin->frameBrush = CreateSolidBrush(frame & 0x00FFFFFF);
+    skin->frameBrush.reset(CreateSolidBrush(frame & 0x00FFFFFF));
     skin->border = !ValueHas(profile, "Frame Style", "NoBorder");
     skin->topDivider = ValueHas(profile, "Frame Style", "TopDivider");
     skin->textBelowImage = ValueHas(profile, "Text Alignment", "Bottom") ? 1 : 0;
@@ -219,15 +207,17 @@ void SizeTabs(HWND tab, TabControlSkin* skin) {
 // ---- the record ----
 
 void FreeSkin(TabControlSkin* skin) {
-    if (skin->frameBrush != nullptr)
-        DeleteObject(skin->frameBrush);
     delete skin;
 }
 
 // A failed customisation leaves the stock control behind.
+// A later subclass on top keeps calling ours: the record then stays as a pass-through.
 void DropSkin(HWND tab, TabControlSkin* skin) {
     if (skin->previousProc != nullptr) {
-        SetWindowProc(tab, skin->previousProc);
+        if (!RestoreWindowProc(tab, TabControlSubclassProc, skin->previousProc)) {
+            skin->passThrough = true;
+            return;
+        }
         RemovePropA(tab, kSkinProperty);
     }
     FreeSkin(skin);
@@ -236,7 +226,7 @@ void DropSkin(HWND tab, TabControlSkin* skin) {
 bool Subclass(HWND tab, TabControlSkin* skin) {
     if (!SetPropA(tab, kSkinProperty, skin))
         return false;
-    skin->previousProc = SetWindowProc(tab, TabControlSubclassProc);
+    skin->previousProc = SubclassWindow(tab, TabControlSubclassProc);
     if (skin->previousProc != nullptr)
         return true;
     RemovePropA(tab, kSkinProperty);
@@ -264,29 +254,10 @@ RECT SpinRect(HWND tab, int stripHeight) {
     return spin;
 }
 
-void DrawPiece(TabControlSkin* skin, HDC dc, int x, int y, int width, int height, const SKINRECT& source) {
-    SKINRECT dst = {x, y, width, height};
-    skin->image.DrawAlpha(dc, &dst, &source, 255);
-}
-
 void DrawThreeSlice(TabControlSkin* skin, HDC dc, const RECT& dst, const SKINRECT (&slices)[kSliceCount],
                     bool stretch) {
-    const SKINRECT& left = slices[kSliceLeft];
-    const SKINRECT& middle = slices[kSliceMiddle];
-    const SKINRECT& right = slices[kSliceRight];
-    DrawPiece(skin, dc, dst.left, dst.top, left.width, left.height, left);
-    int x = dst.left + left.width;
-    int end = dst.right - right.width;
-    if (stretch) {
-        DrawPiece(skin, dc, x, dst.top, end - x, dst.bottom - dst.top, middle);
-    } else if (middle.width > 0) {
-        for (; x < end; x += middle.width) {
-            int width = std::min(middle.width, end - x);
-            DrawPiece(skin, dc, x, dst.top, width, middle.height,
-                      SKINRECT{middle.x, middle.y, width, middle.height});
-        }
-    }
-    DrawPiece(skin, dc, dst.right - right.width, dst.top, right.width, right.height, right);
+    DrawThreeSlices(skin->image, dc, dst, slices[kSliceLeft], slices[kSliceMiddle], slices[kSliceRight],
+                    stretch ? MiddleSlice::Stretched : MiddleSlice::Tiled, RightSlice::AtAreaEnd);
 }
 
 RECT ItemRect(HWND tab, int index) {
@@ -334,7 +305,8 @@ void DrawItemImage(HWND tab, TabControlSkin* skin, HDC dc, TabLook look, int ima
     }
     SKINRECT cell = skin->itemImages[look];
     cell.x += image * cell.width;
-    DrawPiece(skin, dc, at.x, at.y, cell.width, cell.height, cell);
+    SKINRECT dst = {at.x, at.y, cell.width, cell.height};
+    skin->image.DrawAlpha(dc, &dst, &cell, 255);
 }
 
 SIZE ItemImageSize(HWND tab, const TabControlSkin* skin, TabLook look) {
@@ -518,10 +490,9 @@ LRESULT OnNcDestroy(HWND tab, TabControlSkin* skin, WPARAM wParam, LPARAM lParam
     return 0;
 }
 
-LRESULT CALLBACK TabControlSubclassProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
-    TabControlSkin* skin = FindTabControlSkin(tab);
-    if (skin == nullptr)
-        return DefWindowProcW(tab, message, wParam, lParam);
+LRESULT TabControlMessage(HWND tab, TabControlSkin* skin, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (skin->passThrough && message != WM_NCDESTROY)
+        return CallPrevious(skin, tab, message, wParam, lParam);
     switch (message) {
     case WM_PAINT: return OnPaint(tab, skin);
     case WM_PRINTCLIENT: return OnPrintClient(tab, skin, reinterpret_cast<HDC>(wParam));
@@ -537,16 +508,33 @@ LRESULT CALLBACK TabControlSubclassProc(HWND tab, UINT message, WPARAM wParam, L
     }
 }
 
+// The record goes only with the subclass (put back, or the window's last message), so
+// ours is never called without it.
+LRESULT CALLBACK TabControlSubclassProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* skin = static_cast<TabControlSkin*>(GetPropA(tab, kSkinProperty));
+    if (skin == nullptr)
+        return DefWindowProcW(tab, message, wParam, lParam);
+    return CatchAtBoundary<LRESULT>(0, [&] { return TabControlMessage(tab, skin, message, wParam, lParam); });
+}
+
+bool IsTabControl(HWND window) {
+    wchar_t name[64];
+    if (GetClassNameW(window, name, 64) > 0 && lstrcmpiW(name, WC_TABCONTROLW) == 0)
+        return true;
+    return RealGetWindowClassW(window, name, 64) > 0 && lstrcmpiW(name, WC_TABCONTROLW) == 0;
+}
+
 } // namespace
 
 TabControlSkin* FindTabControlSkin(HWND tab) {
-    return static_cast<TabControlSkin*>(GetPropA(tab, kSkinProperty));
+    auto* skin = static_cast<TabControlSkin*>(GetPropA(tab, kSkinProperty));
+    return skin != nullptr && !skin->passThrough ? skin : nullptr;
 }
 
 KALVOX_API int kalCustomizeTabControl(HWND tab, const char* path) {
     if (path == nullptr)
         path = g_TabControlFile;
-    if (path == nullptr || !IsWindow(tab))
+    if (path == nullptr || !IsWindow(tab) || !IsTabControl(tab))
         return 0;
     // Opened by its full path, the file's own folder is the base of its "Image" value.
     char skinPath[MAX_PATH];
@@ -555,7 +543,8 @@ KALVOX_API int kalCustomizeTabControl(HWND tab, const char* path) {
         return 0;
     profile.SelectSection("General");
     char* imagePath = profile.GetPath(nullptr, "Image");
-    TabControlSkin* skin = FindTabControlSkin(tab);
+    // A record left as a pass-through is the same control skinned again.
+    auto* skin = static_cast<TabControlSkin*>(GetPropA(tab, kSkinProperty));
     if (skin == nullptr)
         skin = new (std::nothrow) TabControlSkin;
     bool loaded = skin != nullptr && imagePath != nullptr && skin->image.LoadFromFileA(imagePath);
@@ -565,6 +554,7 @@ KALVOX_API int kalCustomizeTabControl(HWND tab, const char* path) {
             DropSkin(tab, skin);
         return 0;
     }
+    skin->passThrough = false;
     ReadSkinFile(profile, skin);
     TakeFont(tab, skin);
     SizeTabs(tab, skin);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/FontSet.h"
+#include "core/GdiHolders.h"
 #include "core/Skin.h"
 #include "KalvoxPanels.h"
 
@@ -15,10 +16,13 @@ enum TabSlice { kSliceLeft = 0, kSliceMiddle = 1, kSliceRight = 2, kSliceCount =
 
 struct TabControlSkin {
     WNDPROC previousProc = nullptr; // non-null once the control is subclassed
-    DWORD backgroundColor = 0;      // the tab strip, 0xAABBGGRR
-    DWORD pageColor = 0;            // the page area below the strip
-    HBRUSH frameBrush = nullptr;
-    Kalvo::CSkin image;
+    // The skin was taken off while a later subclass sat on top: the record then only
+    // passes messages on until the window's end.
+    bool passThrough = false;
+    DWORD backgroundColor = 0; // the tab strip, 0xAABBGGRR
+    DWORD pageColor = 0;       // the page area below the strip
+    GdiObject<HBRUSH> frameBrush;
+    Kalvo::CSkin image; // held by value: the record's end releases its cache entry
     CFontSet fonts;
     bool border = true;
     bool topDivider = false;

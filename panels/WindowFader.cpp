@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 
@@ -99,7 +100,7 @@ LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-LRESULT CALLBACK FaderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+static LRESULT FaderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return OnCreate(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_DESTROY: return OnDestroy(window);
@@ -109,35 +110,16 @@ LRESULT CALLBACK FaderWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
+LRESULT CALLBACK FaderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtBoundary<LRESULT>(0, [&] { return FaderMessage(window, message, wParam, lParam); });
+}
+
 CWindowFader::CWindowFader() {
     RegisterFaderClass();
 }
 
 CWindowFader::~CWindowFader() {
     Stop();
-}
-
-HRESULT CWindowFader::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, Kalvo::IID_IWindowFader)) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<Kalvo::IWindowFader*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CWindowFader::AddRef() {
-    return ++references;
-}
-
-ULONG CWindowFader::Release() {
-    if (--references != 0)
-        return references;
-    delete this;
-    return 0;
 }
 
 BOOL CWindowFader::Fade(HWND window, UINT fadeMode) {
@@ -159,7 +141,7 @@ BOOL CWindowFader::Fade(HWND window, UINT fadeMode) {
     CoverTarget();
     mode = fadeMode;
     if (veil) {
-        veilBrush = CreateSolidBrush(veilColor);
+        veilBrush.reset(CreateSolidBrush(veilColor));
         SetLayeredWindowAttributes(popup, 0, 0, LWA_ALPHA);
     } else {
         // The popup has not painted yet (its class has no background), so this shows the target.
@@ -213,14 +195,9 @@ void CWindowFader::Stop() {
         DestroyWindow(popup);
         popup = nullptr;
     }
-    for (HGDIOBJ object :
-         {static_cast<HGDIOBJ>(capture), static_cast<HGDIOBJ>(frame), static_cast<HGDIOBJ>(veilBrush)}) {
-        if (object != nullptr)
-            DeleteObject(object);
-    }
-    capture = nullptr;
-    frame = nullptr;
-    veilBrush = nullptr;
+    capture.reset();
+    frame.reset();
+    veilBrush.reset();
 }
 
 void CWindowFader::SetDuration(UINT milliseconds) {
@@ -252,7 +229,7 @@ void CWindowFader::CaptureScreen(RECT window) {
     captureHeight = std::max(window.bottom - window.top, 0L);
     if (captureWidth == 0 || captureHeight == 0)
         return;
-    capture = CreateCompatibleBitmap(display, captureWidth, captureHeight);
+    capture.reset(CreateCompatibleBitmap(display, captureWidth, captureHeight));
     if (capture == nullptr)
         return;
     MemoryDC memory(display);
@@ -262,11 +239,13 @@ void CWindowFader::CaptureScreen(RECT window) {
 
 DWORD WINAPI CWindowFader::ThreadProc(LPVOID parameter) {
     auto fader = static_cast<CWindowFader*>(parameter);
-    if (fader->mode == kFaderVeilMode)
-        fader->RunVeilFade();
-    else
-        fader->RunGreyFade();
-    return 0;
+    return CatchAtBoundary<DWORD>(1, [fader]() -> DWORD {
+        if (fader->mode == kFaderVeilMode)
+            fader->RunVeilFade();
+        else
+            fader->RunGreyFade();
+        return 0;
+    });
 }
 
 void CWindowFader::RunGreyFade() {
@@ -279,10 +258,8 @@ void CWindowFader::RunGreyFade() {
         for (UINT i = 0; i < n; ++i) {
             if (stopRequest)
                 break;
-            if (frame != nullptr)
-                DeleteObject(frame);
             LONGLONG start = i == 0 ? PerformanceCount() : 0;
-            frame = MakeGreyFrame(memory, i, n);
+            frame.reset(MakeGreyFrame(memory, i, n));
             if (frame != nullptr) {
                 SelectedObject selected(memory, frame);
                 BitBlt(dc, 0, 0, captureWidth, captureHeight, memory, 0, 0, SRCCOPY);

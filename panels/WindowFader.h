@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "core/ComObject.h"
+#include "core/GdiHolders.h"
 #include "KalvoxInterfaces.h"
 
 // The mode that veils; every other mode greys.
@@ -15,16 +17,12 @@ constexpr UINT_PTR kFaderStartTimer = 1;
 // Shared with the worker: the worker reads the popup, capture and settings only; it
 // replaces the frame only while busy is set, and Stop deletes the frame only after the
 // worker has ended.
-class CWindowFader : public Kalvo::IWindowFader {
+class CWindowFader : public CComObject<Kalvo::IWindowFader, Kalvo::IID_IWindowFader> {
 public:
     CWindowFader();
     virtual ~CWindowFader();
     CWindowFader(const CWindowFader&) = delete;
     CWindowFader& operator=(const CWindowFader&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     BOOL STDMETHODCALLTYPE Fade(HWND target, UINT mode) override;
     void STDMETHODCALLTYPE Stop() override;
@@ -42,20 +40,19 @@ public:
     // NULL when the bitmap cannot be made.
     HBITMAP MakeGreyFrame(HDC dc, UINT i, UINT n) const;
 
-    ULONG references = 0;
     HWND popup = nullptr;
     HWND target = nullptr;
-    HBITMAP capture = nullptr;
+    GdiObject<HBITMAP> capture;
     int captureWidth = 0;
     int captureHeight = 0;
-    HBITMAP frame = nullptr;
+    GdiObject<HBITMAP> frame; // replaced by the worker thread while it fades
     UINT mode = 0;
     UINT duration = 2000;
     bool targetDisabled = false;
     HANDLE worker = nullptr;
     COLORREF veilColor = 0;
     UINT veilAlpha = 128;
-    HBRUSH veilBrush = nullptr;
+    GdiObject<HBRUSH> veilBrush;
     bool disableTarget = true;
     std::atomic<bool> busy{false};
     std::atomic<bool> stopRequest{false};

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every benchmark program under Wine (or the ones named).
+# Builds the benchmark programs in their own optimised (Release) build folder and runs
+# every one under Wine (or the ones named).
 #   scripts/bench.sh [ProfileBench ...]
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$top/scripts/setup.sh"
 trap stop_all EXIT
-configure_and_build_win
+configure_and_build_bench
 start_display
 start_wine
-cd "$build_win/bin"
+cd "$build_bench/bin"
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in *Bench.exe; do [ -e "$f" ] && names+=("${f%.exe}"); done

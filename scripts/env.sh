@@ -3,6 +3,7 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_win="$top/build/win"
 build_native="$top/build/native"
+build_bench="$top/build/bench"
 wine_bin=/usr/lib/wine/wine64
 export WINEPREFIX="$top/build/wineprefix"
 export WINEARCH=win64
@@ -17,23 +18,45 @@ configure_and_build_win() {
   cmake --build "$build_win" -j "$jobs"
 }
 
+# Benchmarks measure the library as it ships: an optimised build folder of their own,
+# holding only the benchmark programs.
+configure_and_build_bench() {
+  cmake -S "$top" -B "$build_bench" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  local targets=() source
+  for source in "$top"/bench/*Bench.cpp; do targets+=("$(basename "${source%.cpp}")"); done
+  cmake --build "$build_bench" -j "$jobs" --target "${targets[@]}"
+}
+
 configure_and_build_native() {
   CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$build_native" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$build_native" -j "$jobs"
 }
 
-# Xvfb picks a free display itself and tells us which through fd 5.
+# Xvfb picks a free display itself and tells us which through fd 5. The pipe is held
+# open for reading and writing here, so neither side blocks on opening it and a dead
+# Xvfb ends in the time limit instead of a wait for ever.
+display_start_seconds=30
 start_display() {
   if [ -n "${KAL_XVFB_PID:-}" ]; then return; fi
-  local fifo
+  local fifo num=""
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$fifo" >/dev/null 2>&1 &
+  exec 6<>"$fifo"
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>&6 >/dev/null 2>&1 &
   KAL_XVFB_PID=$!
-  local num
-  read -r num <"$fifo"
+  read -r -t "$display_start_seconds" num <&6 || true
+  exec 6<&-
   rm -f "$fifo"
+  if [ -z "$num" ]; then
+    echo "start_display: Xvfb gave no display number within ${display_start_seconds} s" \
+      "(is xvfb installed? scripts/setup.sh installs it)" >&2
+    kill "$KAL_XVFB_PID" 2>/dev/null || true
+    unset KAL_XVFB_PID
+    return 1
+  fi
   export DISPLAY=":$num"
 }
 

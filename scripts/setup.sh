@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix cmake ninja-build googletest
   wine wine64 fonts-wine xvfb python3
   clang-14 libclang-rt-14-dev clang-format-14
-  imagemagick ffmpeg libsixel-examples zlib1g-dev
+  imagemagick ffmpeg libsixel-examples zlib1g-dev git
 )
 
 missing=()

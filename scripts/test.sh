@@ -15,5 +15,6 @@ configure_and_build_win
 start_display
 start_wine
 cd "$build_win"
-# A Wine process that dies before main (seen rarely under load) gets one more try.
-ctest -j 8 --output-on-failure --repeat until-pass:2
+# No reruns: a failing test is a fault to find. (cmake/wine-run.sh retries only a Wine
+# start that died silently before the program's main.)
+ctest -j "$jobs" --output-on-failure

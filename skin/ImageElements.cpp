@@ -87,12 +87,15 @@ BOOL CSkinImg::LoadImage(CProfile* profile, const char* section) {
     return TRUE;
 }
 
+// The new image is loaded before the old one is released: given the bitmap it already
+// holds, releasing first would delete that very bitmap.
 template <typename Loader> BOOL CSkinImg::ReplaceOwnImage(Loader load) {
+    auto* image = new Kalvo::CSkin();
+    bool loaded = load(image);
     source = {0, 0, 0, 0};
     delete ownImage;
     ownImage = nullptr;
-    auto* image = new Kalvo::CSkin();
-    if (!load(image)) {
+    if (!loaded) {
         delete image;
         return FALSE;
     }
@@ -241,7 +244,7 @@ void CSkinImgTileGradient::Draw(HDC dc, bool paintBackground) {
     RECT bounds = ToRect(rect);
     if (IsHidden() || !RectVisible(dc, &bounds))
         return;
-    GRADIENTEX fill = {gradient[0], gradient[1], 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0};
+    GRADIENTEX fill = PlainGradient({gradient[0], gradient[1]}, false);
     DrawGradient(dc, &fill, &bounds);
     SetDCAlpha(dc, &bounds, 255);
     CSkinImgTile::Draw(dc, paintBackground);

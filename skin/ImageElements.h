@@ -48,7 +48,7 @@ public:
     BOOL OnAnimationTimer() override;
 
     SKINRECT source;
-    Kalvo::CSkin* ownImage;
+    Kalvo::CSkin* ownImage; // owned: deleted through its destructor, not released by count
     BOOL hot;
     int margins[4]; // left, right, top, bottom
 

@@ -105,14 +105,19 @@ void CSkinImgStrech::Draw(HDC dc, bool /*paintBackground*/) {
     stretch(cells[Bottom],
             {x + blWidth, bottom - blHeight, rect.width - blWidth - brWidth, cells[Bottom].height});
 
-    // The side pieces are cut, not scaled: a span taller than the cell shows the skin
-    // image below it.
-    const int leftTop = y + tlHeight;
-    draw(x, leftTop, cells[Left], std::min(cells[Left].width, right - cells[Right].width - x),
-         std::min(rect.height - tlHeight - blHeight, bottom - leftTop));
-    const int rightTop = y + trHeight;
-    draw(right - cells[Right].width, rightTop, cells[Right], cells[Right].width,
-         std::min(rect.height - trHeight - brHeight, bottom - rightTop));
+    // The side pieces span the height between the corners, stretched as the window region
+    // stretches them (cut, a taller span would show the skin image below the piece).
+    auto side = [&](const SKINRECT& cell, int atX, int atY, int width, int height) {
+        if (height == cell.height) {
+            draw(atX, atY, cell, width, height);
+            return;
+        }
+        stretch(SKINRECT{cell.x, cell.y, width, cell.height}, SKINRECT{atX, atY, width, height});
+    };
+    side(cells[Left], x, y + tlHeight, std::min(cells[Left].width, right - cells[Right].width - x),
+         rect.height - tlHeight - blHeight);
+    side(cells[Right], right - cells[Right].width, y + trHeight, cells[Right].width,
+         rect.height - trHeight - brHeight);
 
     stretch(cells[Centre],
             {x + tlWidth, y + tlHeight, rect.width - tlWidth - trWidth, rect.height - tlHeight - blHeight});

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "bars/Menu.h"
+#include "support/ForeignSubclass.h"
 #include "support/MenuTestSupport.h"
 
 #include <functional>
+#include <memory>
+#include <new>
 #include <vector>
 
 using namespace menu_test;
@@ -252,3 +255,97 @@ TEST_F(MenuTracking, BadOwnerOrMenuReturnsWithoutTakingAnythingOver) {
 }
 
 } // namespace
+
+// A host subclasses the owner while the popup runs: ours cannot go back without cutting
+// the host's off, so it stays as a pass-through that still reaches the owner's own
+// procedure, and the host can later take its own subclass off again.
+TEST_F(MenuTracking, AnOwnerSubclassedDuringThePopupKeepsWorkingThroughBoth) {
+    HWND owner = CreateOwner(true);
+    WNDPROC original = ForeignSubclass::Current(owner);
+    std::unique_ptr<ForeignSubclass> host;
+    log.onIdle = [&](HWND window, HWND) {
+        host = std::make_unique<ForeignSubclass>(window);
+        EndMenu();
+    };
+    menu->TrackPopupMenuEx(hmenu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+    ASSERT_TRUE(host);
+    EXPECT_FALSE(log.timedOut);
+    WNDPROC ours = host->Previous();
+    EXPECT_NE(original, ours);
+    // Both the menu's and the controls' item messages reach the owner's own procedure.
+    DRAWITEMSTRUCT control = {ODT_BUTTON, 57};
+    SendMessageW(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&control));
+    MEASUREITEMSTRUCT item = {ODT_MENU, 0, kOpenId, 0, 0, 0};
+    SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::vector<WPARAM>{57}, log.controlDrawWParams);
+    EXPECT_EQ(std::vector<UINT>{WM_MEASUREITEM}, log.menuItemMessages);
+    EXPECT_EQ(1, host->Count(WM_MEASUREITEM));
+    // The next popup reuses the pass-through and takes nothing over twice.
+    log.onIdle = nullptr;
+    menu->measured = 0;
+    menu->TrackPopupMenuEx(hmenu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+    EXPECT_GE(menu->measured, 1);
+    EXPECT_EQ(ours, host->Previous());
+    EXPECT_TRUE(host->Remove());
+    EXPECT_EQ(ours, ForeignSubclass::Current(owner));
+    // With the host gone, the end of the next popup gives the owner its own procedure back.
+    menu->TrackPopupMenuEx(hmenu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+    EXPECT_EQ(original, ForeignSubclass::Current(owner));
+    EXPECT_FALSE(log.timedOut);
+    DestroyWindow(owner);
+}
+
+// A menu that reports its own end.
+class WatchedMenu : public Kalvo::CMenu {
+public:
+    explicit WatchedMenu(bool* gone) : gone_(gone) {}
+    ~WatchedMenu() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+
+TEST_F(MenuTracking, TheHostsLastReleaseDuringThePopupWaitsForItsEnd) {
+    HWND owner = CreateOwner(true);
+    bool gone = false;
+    auto* watched = new WatchedMenu(&gone);
+    watched->AddRef();
+    bool goneInside = true;
+    log.onIdle = [&](HWND, HWND) {
+        if (g_Log->idles == 1) {
+            watched->Release();
+            goneInside = gone;
+        }
+        EndMenu();
+    };
+    watched->TrackPopupMenuEx(hmenu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+    EXPECT_FALSE(goneInside);
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(log.timedOut);
+    DestroyWindow(owner);
+}
+
+// A menu whose drawing fails with an exception: the owner's procedure ends the message,
+// the exception never reaches the system's frames, and the popup returns normally.
+class ThrowingMenu : public Kalvo::CMenu {
+public:
+    void STDMETHODCALLTYPE MeasureItem(MEASUREITEMSTRUCT*) override { throw std::bad_alloc(); }
+};
+
+TEST_F(MenuTracking, AnExceptionInTheMenusHandlersStopsAtTheOwnersProcedure) {
+    HWND owner = CreateOwner(true);
+    auto* throwing = new ThrowingMenu();
+    throwing->AddRef();
+    bool answered = false;
+    log.onIdle = [&](HWND window, HWND) {
+        MEASUREITEMSTRUCT item = {ODT_MENU, 0, kOpenId, 0, 0, 0};
+        answered = SendMessageW(window, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item)) == 0;
+        EndMenu();
+    };
+    throwing->TrackPopupMenuEx(hmenu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(log.timedOut);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(WindowProcOf(owner)), reinterpret_cast<WNDPROC>(OwnerProcW));
+    throwing->Release();
+    DestroyWindow(owner);
+}

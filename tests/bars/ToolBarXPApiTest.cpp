@@ -4,6 +4,7 @@
 
 #include "KalvoxBars.h"
 #include "support/DibSurface.h"
+#include "support/TestProcess.h"
 
 #include <vector>
 
@@ -12,20 +13,9 @@ namespace {
 constexpr DWORD kStyle =
     WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
 
-HINSTANCE Self() {
-    return GetModuleHandleW(nullptr);
-}
-
 HWND CreateParent() {
-    static ATOM atom = [] {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = Self();
-        wc.lpszClassName = L"KalTest.HostToolBarXPParent";
-        return RegisterClassW(&wc);
-    }();
-    return CreateWindowExW(0, reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom)), L"", WS_POPUP,
-                           0, 0, 400, 100, nullptr, nullptr, Self(), nullptr);
+    return CreateWindowExW(0, TestWindowClass(L"KalTest.HostToolBarXPParent", DefWindowProcW), L"", WS_POPUP,
+                           0, 0, 400, 100, nullptr, nullptr, TestModule(), nullptr);
 }
 
 // A host's toolbar that paints the buttons itself over the library's backgrounds.
@@ -64,7 +54,7 @@ TEST(ToolBarXPApi, DerivedPainterIsCalledForEachButtonOverTheThemesFill) {
         EXPECT_EQ(RGB(0, 90, 180), dib.Colour(rc.left + 5, rc.top + 5));
 
         HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
-                                    Self(), nullptr);
+                                    TestModule(), nullptr);
         TBBUTTONLAYOUT layout = {sizeof(layout), FALSE, 0, 0, edit, 1, 1, 1, 1};
         UINT message = RegisterWindowMessageW(L"SetTBButtonLayout");
         EXPECT_EQ(1, SendMessageW(tb, message, 12, reinterpret_cast<LPARAM>(&layout)));

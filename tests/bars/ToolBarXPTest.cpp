@@ -8,7 +8,11 @@
 #include "core/GdiplusToken.h"
 #include "core/Library.h"
 #include "support/DibSurface.h"
+#include "support/ForeignSubclass.h"
+#include "support/TestProcess.h"
+#include "support/WindowCapture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,19 +24,8 @@ constexpr int kFirstId = 101;
 constexpr COLORREF kImageColour = RGB(200, 30, 40);
 constexpr COLORREF kMarker = RGB(1, 2, 3);
 
-HINSTANCE Self() {
-    return GetModuleHandleW(nullptr);
-}
-
 const wchar_t* ParentClass() {
-    static ATOM atom = [] {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = Self();
-        wc.lpszClassName = L"KalTest.ToolBarXPParent";
-        return RegisterClassW(&wc);
-    }();
-    return reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom));
+    return TestWindowClass(L"KalTest.ToolBarXPParent", DefWindowProcW);
 }
 
 // Distinct flat colours for every field, so each pixel names what painted it.
@@ -96,6 +89,7 @@ LRESULT CALLBACK AnsiWatcher(HWND window, UINT message, WPARAM wParam, LPARAM lP
 class ExposedToolBarXP : public CToolBarXP {
 public:
     HWND Parent() const { return m_hWndParent; }
+    void Adopt(HWND toolbar) { m_hWnd = toolbar; }
 };
 
 class ToolBarXPTest : public testing::Test {
@@ -104,8 +98,8 @@ protected:
         saved = g_Colors;
         SetToolbarColours(g_Colors.FrameWindow.ToolBar, 10);
         SetToolbarColours(g_Colors.ViewWindow.ToolBar, 250);
-        parent = CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, Self(),
-                                 nullptr);
+        parent = CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr,
+                                 TestModule(), nullptr);
         ASSERT_NE(nullptr, parent);
         list = MakeImageList();
     }
@@ -146,8 +140,8 @@ protected:
         return rc;
     }
     void Print(HWND tb, DibSurface& dib) {
-        dib.Fill(0xFF000000 | (GetRValue(kMarker) << 16) | (GetGValue(kMarker) << 8) | GetBValue(kMarker));
-        SendMessageW(tb, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dib.dc()), PRF_CLIENT);
+        PrintClient(tb, dib,
+                    0xFF000000 | (GetRValue(kMarker) << 16) | (GetGValue(kMarker) << 8) | GetBValue(kMarker));
     }
     // Pixels of exactly the colour inside the rectangle.
     int CountColour(DibSurface& dib, const RECT& rc, COLORREF colour) {
@@ -420,8 +414,8 @@ TEST_F(ToolBarXPTest, ButtonLayoutHostsAChildInsideItsMargins) {
     ExposedToolBarXP bar;
     MakeBar(bar);
     HWND tb = bar;
-    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr, Self(),
-                                nullptr);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
+                                TestModule(), nullptr);
     TBBUTTONLAYOUT layout = {40, TRUE, 0, 0, edit, 2, 3, 4, 5};
     EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 1, reinterpret_cast<LPARAM>(&layout)));
     EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 1, 0));
@@ -485,8 +479,10 @@ TEST_F(ToolBarXPTest, ResizingMovesLiveHostedChildrenAndSkipsDestroyedOnes) {
     ExposedToolBarXP bar;
     MakeBar(bar);
     HWND tb = bar;
-    HWND kept = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, Self(), nullptr);
-    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, Self(), nullptr);
+    HWND kept =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, TestModule(), nullptr);
+    HWND gone =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, TestModule(), nullptr);
     TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, 0, 0, gone};
     ASSERT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 0, reinterpret_cast<LPARAM>(&layout)));
     layout.window = kept;
@@ -601,6 +597,87 @@ TEST_F(ToolBarXPTest, RepeatedPaintingAndToolbarsLeaveTheFreeHandleCountUnchange
         DestroyWindow(tb);
     }
     EXPECT_EQ(before, CountFreeGdiHandles());
+}
+
+// Toolbars usually carry the host's own button data: the library paints those buttons
+// as buttons, gives them no layout and leaves the value alone through the toolbar's end.
+TEST_F(ToolBarXPTest, AHostsButtonDataIsNeverTakenForALayoutRecord) {
+    ExposedToolBarXP bar;
+    MakeBar(bar, kStyle, 300, false);
+    HWND tb = bar;
+    Watch(tb); // below the library's subclass: it sees what reaches the control
+    bar.AutoCustomDraw();
+    static int hostRecord = 0;
+    auto hostData = reinterpret_cast<DWORD_PTR>(&hostRecord);
+    TBBUTTONINFOW info = {sizeof(info), TBIF_LPARAM | TBIF_BYINDEX};
+    info.lParam = hostData;
+    ASSERT_TRUE(SendMessageW(tb, TB_SETBUTTONINFOW, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(nullptr, ButtonLayoutOf(tb, hostData));
+    TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, kTbLayoutSeparator};
+    EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 0, reinterpret_cast<LPARAM>(&layout)));
+    ASSERT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 1, reinterpret_cast<LPARAM>(&layout)));
+    DibSurface dib(300, 40);
+    Print(tb, dib);
+    RECT rc = ItemRect(tb, 0);
+    int x = rc.left + (rc.right - rc.left - 16) / 2, y = rc.top + (rc.bottom - rc.top - 16) / 2;
+    EXPECT_EQ(kImageColour, dib.Colour(x, y)); // painted as a button, not skipped
+    DestroyWindow(tb);
+    ASSERT_EQ(3u, g_destroyedParams.size());
+    EXPECT_EQ(hostData, g_destroyedParams[0]);
+    EXPECT_EQ(0u, g_destroyedParams[1]); // the library's record, freed once and cleared
+}
+
+TEST_F(ToolBarXPTest, AnObjectThatGoesBeforeItsToolbarFreesItsRecords) {
+    auto* bar = new ExposedToolBarXP;
+    MakeBar(*bar);
+    HWND tb = *bar;
+    TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, kTbLayoutSeparator};
+    ASSERT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 2, reinterpret_cast<LPARAM>(&layout)));
+    delete bar;
+    TBBUTTON button = {};
+    SendMessageW(tb, TB_GETBUTTON, 2, reinterpret_cast<LPARAM>(&button));
+    EXPECT_EQ(0u, button.dwData);
+    EXPECT_EQ(nullptr, GetPropA(tb, "CToolBarXP::Layouts"));
+    DestroyWindow(tb);
+}
+
+// A host subclasses the toolbar and its parent on top of the library: when the object
+// goes, ours cannot be taken off without cutting the host's off, so both stay as
+// pass-throughs to the procedures they replaced, and a copy never takes them off.
+TEST_F(ToolBarXPTest, SubclassesUnderAHostsStayPassThroughsAndCopiesLeaveThemAlone) {
+    auto* bar = new ExposedToolBarXP;
+    MakeBar(*bar);
+    HWND tb = *bar;
+    WNDPROC stockParent = reinterpret_cast<WNDPROC>(GetClassLongPtrW(parent, GCLP_WNDPROC));
+    { ExposedToolBarXP copy(*bar); }
+    EXPECT_EQ(bar, GetPropA(tb, "CToolBarXP"));
+    EXPECT_EQ(bar, GetPropA(parent, "CToolBarXP"));
+    auto host = std::make_unique<ForeignSubclass>(tb);
+    ForeignSubclass hostParent(parent);
+    WNDPROC ours = host->Previous();
+    delete bar;
+    EXPECT_EQ(nullptr, GetPropA(tb, "CToolBarXP"));
+    EXPECT_EQ(ours, host->Previous());
+    // The stock control answers through both; the library's own message is no longer its.
+    EXPECT_EQ(3, SendMessageW(tb, TB_BUTTONCOUNT, 0, 0));
+    EXPECT_EQ(1, host->Count(TB_BUTTONCOUNT));
+    TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, kTbLayoutSeparator};
+    EXPECT_EQ(0, SendMessageW(tb, g_msgSetButtonLayout, 2, reinterpret_cast<LPARAM>(&layout)));
+    SendMessageW(parent, WM_USER + 5, 0, 0);
+    EXPECT_EQ(1, hostParent.Count(WM_USER + 5));
+    // A new object takes the pass-through up again instead of a second subclass.
+    ExposedToolBarXP again;
+    again.Adopt(tb);
+    again.AutoCustomDraw(FALSE);
+    EXPECT_EQ(ours, host->Previous());
+    EXPECT_EQ(&again, GetPropA(tb, "CToolBarXP"));
+    EXPECT_EQ(1, SendMessageW(tb, g_msgSetButtonLayout, 2, reinterpret_cast<LPARAM>(&layout)));
+    EXPECT_TRUE(host->Remove());
+    EXPECT_EQ(ours, ForeignSubclass::Current(tb));
+    DestroyWindow(tb);
+    EXPECT_EQ(nullptr, GetPropA(parent, "CToolBarXP"));
+    EXPECT_TRUE(hostParent.Remove());
+    EXPECT_NE(stockParent, ForeignSubclass::Current(parent)); // ours stays until the parent's end
 }
 
 } // namespace

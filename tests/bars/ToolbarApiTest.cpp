@@ -4,15 +4,12 @@
 
 #include "KalvoxBars.h"
 #include "support/MessageLog.h"
+#include "support/TestProcess.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-HINSTANCE Self() {
-    return GetModuleHandleW(nullptr);
-}
 
 // A host's toolbar: the exported virtual table is the base of its own.
 class HostToolbar : public CToolbarWindow32 {
@@ -46,12 +43,12 @@ HWND CreateParent() {
     static ATOM atom = [] {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = ParentProc;
-        wc.hInstance = Self();
+        wc.hInstance = TestModule();
         wc.lpszClassName = L"KalTest.HostToolbarParent";
         return RegisterClassW(&wc);
     }();
     return CreateWindowExW(0, reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom)), L"", WS_POPUP,
-                           0, 0, 400, 100, nullptr, nullptr, Self(), nullptr);
+                           0, 0, 400, 100, nullptr, nullptr, TestModule(), nullptr);
 }
 
 std::vector<int> Ids(const CToolbarWindow32& bar) {
@@ -77,10 +74,10 @@ TEST(ToolbarApi, HostBuildsATextToolbarFromItsResources) {
         EXPECT_TRUE(MessageLog::Get().Matches(
             {{parent, WM_PARENTNOTIFY, ExpectedMessage::kWParam | ExpectedMessage::kLParam,
               MAKEWPARAM(WM_CREATE, 77), reinterpret_cast<LPARAM>(static_cast<HWND>(bar))}}));
-        ASSERT_TRUE(bar.LoadToolBar(Self(), "MAINBAR", 0));
+        ASSERT_TRUE(bar.LoadToolBar(TestModule(), "MAINBAR", 0));
         EXPECT_EQ((std::vector<int>{7, 0, 9}), Ids(bar));
         EXPECT_EQ(2, ImageList_GetImageCount(bar.GetImageList()));
-        bar.ShowToolBarText(Self(), TRUE);
+        bar.ShowToolBarText(TestModule(), TRUE);
         char text[32] = {};
         EXPECT_EQ(4, bar.GetButtonText(7, text));
         EXPECT_STREQ("Open", text);
@@ -100,7 +97,7 @@ TEST(ToolbarApi, LayoutSurvivesInTheRegistry) {
     HWND parent = CreateParent();
     CToolbarWindow32 bar;
     ASSERT_TRUE(bar.Create(WS_CHILD | CCS_NORESIZE, RECT{0, 0, 400, 40}, parent, 1));
-    ASSERT_TRUE(bar.LoadToolBar(Self(), "MAINBAR"));
+    ASSERT_TRUE(bar.LoadToolBar(TestModule(), "MAINBAR"));
     bar.HideButton(9, TRUE);
     bar.MoveButton(2, 0);
     bar.SaveState(HKEY_CURRENT_USER, key.c_str(), "Bar");
@@ -118,7 +115,7 @@ TEST(ToolbarApi, LayoutSurvivesInTheRegistry) {
         g_offered.push_back(button);
     }
     HIMAGELIST first = bar.GetImageList();
-    ASSERT_TRUE(bar.LoadToolBar(Self(), "ALPHABAR"));
+    ASSERT_TRUE(bar.LoadToolBar(TestModule(), "ALPHABAR"));
     ImageList_Destroy(first);
     bar.RestoreState(HKEY_CURRENT_USER, key.c_str(), "Bar");
     EXPECT_EQ((std::vector<int>{9, 7, 0}), Ids(bar));

@@ -8,6 +8,7 @@
 #include "core/Measure.h"
 #include "support/DibSurface.h"
 #include "support/MessageLog.h"
+#include "support/TestProcess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,14 +46,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 const wchar_t* ParentClass() {
-    static ATOM atom = [] {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ParentProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"KalTest.ToolbarParent";
-        return RegisterClassW(&wc);
-    }();
-    return reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom));
+    return TestWindowClass(L"KalTest.ToolbarParent", ParentProc);
 }
 
 // Command ids whose text the toolbar was told to clear: a NULL text with TBIF_TEXT alone.
@@ -68,10 +62,6 @@ LRESULT CALLBACK ClearWatcher(HWND window, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcA(previous, window, message, wParam, lParam);
 }
 
-HINSTANCE Self() {
-    return GetModuleHandleW(nullptr);
-}
-
 constexpr DWORD kStyle =
     WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
 constexpr UINT kToolbarId = 55;
@@ -79,8 +69,8 @@ constexpr UINT kToolbarId = 55;
 class ToolbarTest : public testing::Test {
 protected:
     void SetUp() override {
-        parent = CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr, Self(),
-                                 nullptr);
+        parent = CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
+                                 TestModule(), nullptr);
         ASSERT_NE(nullptr, parent);
         ASSERT_TRUE(bar.Create(kStyle, RECT{10, 20, 310, 60}, parent, kToolbarId));
     }
@@ -95,7 +85,7 @@ protected:
     }
     // Loads the layout and keeps the image list for TearDown to free.
     BOOL Load(const char* name) {
-        BOOL loaded = bar.LoadToolBar(Self(), name, 0);
+        BOOL loaded = bar.LoadToolBar(TestModule(), name, 0);
         if (bar.StoredList() != nullptr && (lists.empty() || lists.back() != bar.StoredList()))
             lists.push_back(bar.StoredList());
         return loaded;
@@ -161,9 +151,9 @@ TEST_F(ToolbarTest, CreateFailsWithoutAUsableParent) {
     // Every member of a toolbar without window reports the failed message.
     EXPECT_EQ(0, lost.GetButtonCount());
     EXPECT_EQ(0, lost.EnableButton(1, TRUE));
-    EXPECT_FALSE(lost.LoadToolBar(Self(), "MAINBAR"));
+    EXPECT_FALSE(lost.LoadToolBar(TestModule(), "MAINBAR"));
     EXPECT_EQ(nullptr, lost.GetImageList());
-    lost.ShowToolBarText(Self(), TRUE);
+    lost.ShowToolBarText(TestModule(), TRUE);
     lost.SaveState(HKEY_CURRENT_USER, "Software\\KalTest", "Never");
 }
 
@@ -251,8 +241,8 @@ TEST_F(ToolbarTest, BadLayoutsFailWithoutHarm) {
         EXPECT_EQ(c.ids, Ids()) << c.name;
     }
     EXPECT_FALSE(bar.LoadToolBar(nullptr, nullptr));
-    EXPECT_FALSE(bar.LoadImageList(Self(), "MAINBAR", 0));
-    EXPECT_FALSE(bar.LoadImageList(Self(), "MISSING", 2));
+    EXPECT_FALSE(bar.LoadImageList(TestModule(), "MAINBAR", 0));
+    EXPECT_FALSE(bar.LoadImageList(TestModule(), "MISSING", 2));
     const WORD ids[] = {3, 4};
     EXPECT_FALSE(bar.SetButtons(ids, 0));
     EXPECT_EQ(2, bar.GetButtonCount());
@@ -268,7 +258,7 @@ TEST_F(ToolbarTest, ButtonTextIsTheStringsLastLine) {
     AddButton(33, BTNS_BUTTON); // no string at all
     SetText(30, "Before");
     SetText(33, "Kept");
-    bar.ShowToolBarText(Self(), TRUE);
+    bar.ShowToolBarText(TestModule(), TRUE);
     EXPECT_EQ("Open", Text(7));
     EXPECT_EQ("Save", Text(9));
     EXPECT_EQ("Before", Text(30)); // a string without newline leaves the text
@@ -282,7 +272,7 @@ TEST_F(ToolbarTest, ButtonTextIsTheStringsLastLine) {
     auto previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClearWatcher)));
     SetPropA(bar, "KalTest.Previous", reinterpret_cast<HANDLE>(previous));
-    bar.ShowToolBarText(Self(), FALSE);
+    bar.ShowToolBarText(TestModule(), FALSE);
     SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     RemovePropA(bar, "KalTest.Previous");
     EXPECT_EQ((std::vector<int>{7, 9, 30, 33}), g_cleared);
@@ -313,7 +303,7 @@ TEST_F(ToolbarTest, MembersSendTheirMessageWithPackedArguments) {
              bar.SetButtonSize({30, 28});
          }},
         {TB_SETROWS, MAKEWPARAM(2, 1), reinterpret_cast<LPARAM>(&rect), [&] { bar.SetRows(2, 1, &rect); }},
-        {TB_ADDSTRINGA, reinterpret_cast<WPARAM>(Self()), 30, [&] { bar.AddString(30, Self()); }},
+        {TB_ADDSTRINGA, reinterpret_cast<WPARAM>(TestModule()), 30, [&] { bar.AddString(30, TestModule()); }},
         {TB_MAPACCELERATORA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&id),
          [&] { bar.MapAccelerator('\xFF', &id); }},
         {TB_SETPADDING, 0, MAKELONG(5, 6), [&] { bar.SetPadding(5, 6); }},
@@ -411,11 +401,11 @@ private:
 
 TEST(ToolbarBitmap, Windows2000CopiesTheResourcesOwnPixelsAfterItsColourTable) {
     for (auto [name, depth] : {std::pair{"MAINBAR", 24}, {"STRIP8", 8}, {"STRIP4", 4}}) {
-        HBITMAP loaded = LoadToolbarBitmap(Self(), name, MAKEINTRESOURCEA(2));
+        HBITMAP loaded = LoadToolbarBitmap(TestModule(), name, MAKEINTRESOURCEA(2));
         HBITMAP copied = nullptr;
         {
             Windows2000 old;
-            copied = LoadToolbarBitmap(Self(), name, MAKEINTRESOURCEA(2));
+            copied = LoadToolbarBitmap(TestModule(), name, MAKEINTRESOURCEA(2));
         }
         ASSERT_NE(nullptr, loaded) << name;
         ASSERT_NE(nullptr, copied) << name;
@@ -430,13 +420,13 @@ TEST(ToolbarBitmap, Windows2000CopiesTheResourcesOwnPixelsAfterItsColourTable) {
         DeleteObject(loaded);
         DeleteObject(copied);
     }
-    EXPECT_EQ(nullptr, LoadToolbarBitmap(Self(), "TRUNCATED", "TBBITS"));
-    EXPECT_EQ(nullptr, LoadToolbarBitmap(Self(), "MISSING", "TBBITS"));
+    EXPECT_EQ(nullptr, LoadToolbarBitmap(TestModule(), "TRUNCATED", "TBBITS"));
+    EXPECT_EQ(nullptr, LoadToolbarBitmap(TestModule(), "MISSING", "TBBITS"));
 }
 
 TEST(ToolbarHandles, RepeatedLoadsLeaveTheFreeHandleCountUnchanged) {
-    HWND parent =
-        CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, Self(), nullptr);
+    HWND parent = CreateWindowExW(0, ParentClass(), L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr,
+                                  TestModule(), nullptr);
     ExposedToolbar bar;
     ASSERT_TRUE(bar.Create(kStyle, RECT{0, 0, 300, 40}, parent, 1));
     int before = 0;
@@ -444,11 +434,11 @@ TEST(ToolbarHandles, RepeatedLoadsLeaveTheFreeHandleCountUnchanged) {
         if (i == 1) // the control makes its own objects on first use
             before = CountFreeGdiHandles();
         for (const char* name : {"MAINBAR", "ALPHABAR"}) {
-            ASSERT_TRUE(bar.LoadToolBar(Self(), name));
+            ASSERT_TRUE(bar.LoadToolBar(TestModule(), name));
             ImageList_Destroy(bar.StoredList());
         }
-        EXPECT_FALSE(bar.LoadToolBar(Self(), "SEPBAR"));
-        EXPECT_FALSE(LoadToolbarBitmap(Self(), "TRUNCATED", "TBBITS"));
+        EXPECT_FALSE(bar.LoadToolBar(TestModule(), "SEPBAR"));
+        EXPECT_FALSE(LoadToolbarBitmap(TestModule(), "TRUNCATED", "TBBITS"));
     }
     EXPECT_EQ(before, CountFreeGdiHandles());
     DestroyWindow(parent);

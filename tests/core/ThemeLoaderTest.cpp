@@ -498,3 +498,27 @@ TEST(ThemeLoader, AnAnsiPathIsConvertedAndLoadColorsSchemeIsTheSame) {
     ASSERT_TRUE(LoadColorScheme(theme.c_str(), 0));
     EXPECT_EQ(0x563412u, g_Colors.Window.Border);
 }
+
+// Under a UTF-8 ANSI code page the best-fit flag would fail every conversion and every
+// theme would load as the defaults; there each path has its exact form.
+TEST(ThemeLoader, PathConversionIsExactInEachCodePage) {
+    const struct {
+        UINT codePage;
+        const wchar_t* path;
+        bool exact;
+        const char* expected;
+    } cases[] = {
+        {CP_UTF8, L"C:\\Th\x00E9mes\\a.thm", true, "C:\\Th\xC3\xA9mes\\a.thm"},
+        {CP_UTF8, L"C:\\\x30C6\x30FC\x30DE.thm", true, "C:\\\xE3\x83\x86\xE3\x83\xBC\xE3\x83\x9E.thm"},
+        {CP_UTF8, L"C:\\\xD800x.thm", false, nullptr}, // an unpaired surrogate
+        {1252, L"C:\\Th\x00E9mes\\a.thm", true, "C:\\Th\xE9mes\\a.thm"},
+        {1252, L"C:\\\x0100.thm", false, nullptr}, // best fit would give "A"
+        {1252, L"C:\\\x30C6.thm", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        char ansi[MAX_PATH] = {};
+        EXPECT_EQ(c.exact, ConvertPathExactly(c.codePage, c.path, ansi)) << c.codePage;
+        if (c.expected != nullptr)
+            EXPECT_STREQ(c.expected, ansi);
+    }
+}

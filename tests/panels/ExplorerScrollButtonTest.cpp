@@ -4,6 +4,7 @@
 
 #include "panels/ExplorerScrollButton.h"
 #include "support/DibSurface.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -33,14 +34,7 @@ LRESULT CALLBACK TestBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 const wchar_t* TestBarClass() {
-    static ATOM atom = [] {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = TestBarProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"KalScrollTestBar";
-        return RegisterClassW(&wc);
-    }();
-    return atom != 0 ? L"KalScrollTestBar" : nullptr;
+    return TestWindowClass(L"KalScrollTestBar", TestBarProc);
 }
 
 class ScrollButtonTest : public testing::Test {

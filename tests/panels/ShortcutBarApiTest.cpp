@@ -8,6 +8,7 @@
 #include "support/DibPixels.h"
 #include "support/RecordingParent.h"
 #include "support/TestPaths.h"
+#include "support/WindowCapture.h"
 #include "KalvoxImages.h"
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
@@ -47,6 +48,68 @@ TEST(ShortcutBarHost, FactoryObjectCountsItsReferences) {
     EXPECT_EQ(0u, bar->Release());
 }
 
+// The interface as a host compiled against its slot order sees it: a table of functions.
+struct ShortcutBarSlots {
+    HRESULT(STDMETHODCALLTYPE* QueryInterface)(void*, REFIID, void**);
+    ULONG(STDMETHODCALLTYPE* AddRef)(void*);
+    ULONG(STDMETHODCALLTYPE* Release)(void*);
+    bool(STDMETHODCALLTYPE* Create)(void*, HWND, UINT, bool, HBITMAP, const RECT*, HBITMAP, const RECT*);
+    HWND(STDMETHODCALLTYPE* GetWindow)(void*);
+    bool(STDMETHODCALLTYPE* LoadSkin)(void*, const wchar_t*);
+    bool(STDMETHODCALLTYPE* IsSkinned)(void*);
+    int(STDMETHODCALLTYPE* AddItem)(void*, int, const wchar_t*);
+    int(STDMETHODCALLTYPE* AddIconItem)(void*, HICON, const wchar_t*);
+    int(STDMETHODCALLTYPE* AddResourceIconItem)(void*, HINSTANCE, UINT, const wchar_t*);
+    int(STDMETHODCALLTYPE* InsertIconItem)(void*, int, HICON, const wchar_t*);
+    int(STDMETHODCALLTYPE* InsertResourceIconItem)(void*, int, HINSTANCE, UINT, const wchar_t*);
+    BOOL(STDMETHODCALLTYPE* SelectItem)(void*, int, bool);
+    int(STDMETHODCALLTYPE* GetIdealWidth)(void*);
+    int(STDMETHODCALLTYPE* GetIdealHeight)(void*);
+    bool(STDMETHODCALLTYPE* GetItemText)(void*, int, wchar_t*, int);
+};
+
+TEST(ShortcutBarHost, EverySlotIsWhereHostsCallIt) {
+    Kalvo::IShortcutBar* bar = NewBar();
+    ASSERT_NE(nullptr, bar);
+    void* self = bar;
+    const ShortcutBarSlots& slots = **reinterpret_cast<ShortcutBarSlots**>(self);
+    EXPECT_EQ(2u, slots.AddRef(self));
+    EXPECT_EQ(1u, slots.Release(self));
+    void* same = nullptr;
+    EXPECT_EQ(S_OK, slots.QueryInterface(self, Kalvo::IID_IShortcutBar, &same));
+    EXPECT_EQ(1u, slots.Release(self));
+    EXPECT_FALSE(slots.LoadSkin(self, nullptr));
+    EXPECT_EQ(nullptr, slots.GetWindow(self));
+    RecordingParent parent(kWidth, kHeight);
+    ASSERT_TRUE(slots.Create(self, parent.hwnd(), kBarId, false, nullptr, nullptr, nullptr, nullptr));
+    HWND window = slots.GetWindow(self);
+    EXPECT_EQ(parent.hwnd(), GetParent(window));
+    EXPECT_FALSE(slots.IsSkinned(self));
+    HICON icon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    // Each insertion says by its index and text which slot made it.
+    EXPECT_EQ(0, slots.AddItem(self, -1, L"add"));
+    EXPECT_EQ(1, slots.AddIconItem(self, icon, L"icon"));
+    EXPECT_EQ(2, slots.AddResourceIconItem(self, nullptr, 32512, L"resource"));
+    EXPECT_EQ(0, slots.InsertIconItem(self, 0, icon, L"first"));
+    EXPECT_EQ(1, slots.InsertResourceIconItem(self, 1, nullptr, 32512, L"second"));
+    const wchar_t* expected[] = {L"first", L"second", L"add", L"icon", L"resource"};
+    for (int i = 0; i < 5; ++i) {
+        wchar_t text[16] = {};
+        EXPECT_TRUE(slots.GetItemText(self, i, text, 16));
+        EXPECT_STREQ(expected[i], text);
+    }
+    EXPECT_TRUE(slots.SelectItem(self, 2, true));
+    EXPECT_FALSE(slots.SelectItem(self, 99, true));
+    // Another short item makes the bar taller, not wider.
+    int width = slots.GetIdealWidth(self), height = slots.GetIdealHeight(self);
+    EXPECT_GE(width, 52);
+    slots.AddItem(self, -1, L"x");
+    EXPECT_EQ(width, slots.GetIdealWidth(self));
+    EXPECT_GT(slots.GetIdealHeight(self), height);
+    DestroyWindow(window);
+    EXPECT_EQ(0u, slots.Release(self));
+}
+
 class SampleThemeBar : public testing::TestWithParam<const char*> {};
 
 // The sample skins put the caption below a 32-pixel icon cell on 56 + 1 pixel rows, and
@@ -70,8 +133,7 @@ TEST_P(SampleThemeBar, PaintsTheThemesSkin) {
     HWND list = FindWindowExW(pager, nullptr, WC_LISTVIEWW, nullptr);
     ASSERT_NE(nullptr, list);
     DibSurface surface(kWidth, kHeight);
-    surface.Fill(0xFF00FF00);
-    SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    PrintClient(list, surface, 0xFF00FF00);
 
     HBITMAP image = LoadPNG(SamplesPath((theme + "\\deckbar.png").c_str()).c_str());
     ASSERT_NE(nullptr, image);

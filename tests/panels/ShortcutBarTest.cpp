@@ -8,9 +8,11 @@
 #include "core/ThemeRecords.h"
 #include "panels/ShortcutBar.h"
 #include "support/DibSurface.h"
+#include "support/ForeignSubclass.h"
 #include "support/ImageWriter.h"
 #include "support/RecordingParent.h"
 #include "support/TestPaths.h"
+#include "support/WindowCapture.h"
 #include "KalvoxTheme.h"
 
 #include <algorithm>
@@ -167,8 +169,7 @@ protected:
     // The list view's items printed into a fresh surface.
     std::unique_ptr<DibSurface> PrintItems() {
         auto surface = std::make_unique<DibSurface>(kWidth, kHeight);
-        surface->Fill(0xFF00FF00);
-        SendMessageW(bar->list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface->dc()), PRF_CLIENT);
+        PrintClient(bar->list, *surface, 0xFF00FF00);
         return surface;
     }
     LRESULT HotTrack(POINT at) {
@@ -594,6 +595,66 @@ TEST_F(ShortcutBarTest, CyclesLeakNoGdiHandles) {
     for (int i = 0; i < 15; ++i)
         cycle(i % 2 == 0);
     EXPECT_EQ(before, CountFreeGdiHandles());
+}
+
+TEST_F(ShortcutBarTest, AfterItsWindowIsGoneTheBarsCallsFail) {
+    ASSERT_TRUE(Create());
+    AddItems({L"One"});
+    DestroyWindow(bar->GetWindow());
+    EXPECT_EQ(nullptr, bar->GetWindow());
+    EXPECT_EQ(nullptr, bar->list);
+    EXPECT_EQ(nullptr, bar->pager);
+    EXPECT_EQ(-1, bar->AddItem(0, L"Two"));
+    EXPECT_FALSE(bar->SelectItem(0, true));
+    wchar_t text[16] = L"untouched";
+    EXPECT_FALSE(bar->GetItemText(0, text, 16));
+    EXPECT_STREQ(L"", text);
+    // A new window can be made for the same object.
+    EXPECT_TRUE(Create());
+    EXPECT_EQ(0, bar->AddItem(0, L"Again"));
+}
+
+TEST_F(ShortcutBarTest, AnObjectReleasedBeforeItsWindowUnbindsAndFreesItsHandles) {
+    HBITMAP top = SolidBitmap(50, 10, RGB(1, 2, 3));
+    auto cycle = [&] {
+        auto* early = new Kalvo::CShortcutBar();
+        early->AddRef();
+        early->Create(parent->hwnd(), kBarId, false, top, nullptr, top, nullptr);
+        HWND window = early->GetWindow();
+        early->AddItem(0, L"One");
+        Layout(window);
+        early->Release();
+        EXPECT_EQ(0, GetWindowLongPtrA(window, GWLP_USERDATA));
+        // The window still answers, without its object.
+        DibSurface surface(kWidth, kHeight);
+        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(surface.dc()), 0);
+        Layout(window);
+        Pump();
+        DestroyWindow(window);
+    };
+    cycle();
+    int before = CountFreeGdiHandles();
+    for (int i = 0; i < 10; ++i)
+        cycle();
+    EXPECT_EQ(before, CountFreeGdiHandles());
+    DeleteObject(top);
+}
+
+// A host subclasses the list view on top of the bar's: the pager still scrolls instead of
+// the list, and both procedures see the list's messages until its end.
+TEST_F(ShortcutBarTest, AHostSubclassOnTheListKeepsBothWorking) {
+    ASSERT_TRUE(Create());
+    ForeignSubclass host(bar->list);
+    AddItems({L"One", L"Two", L"Three"});
+    SetWindowLongPtrW(bar->list, GWL_STYLE, GetWindowLongPtrW(bar->list, GWL_STYLE) | WS_VSCROLL);
+    SetWindowPos(bar->list, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    EXPECT_EQ(0, GetWindowLongPtrW(bar->list, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_GE(host.Count(WM_NCCALCSIZE), 1);
+    wchar_t text[16] = {};
+    EXPECT_TRUE(bar->GetItemText(1, text, 16));
+    EXPECT_STREQ(L"Two", text);
+    DestroyWindow(bar->GetWindow());
+    EXPECT_EQ(1, host.Count(WM_NCDESTROY));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // record and its handles.
 #include <gtest/gtest.h>
 
+#include "core/Skin.h"
 #include "core/GdiplusToken.h"
 #include "core/ThemeRecords.h"
 #include "panels/StepBar.h"
@@ -628,4 +629,19 @@ TEST_F(StepBarTest, StepsCaptionsAndRecordsAreFreedWithTheWindow) {
         cycle();
     size_t after = HeapBytesInUse();
     EXPECT_LT(after, before + 64 * 1024) << "30 bars of 20 captions of 4 KB each would be 2.4 MB";
+}
+
+// Loading a theme that names the same step-bar image again keeps the decoded image: the
+// new skin shares it before the old one lets it go.
+TEST_F(StepBarTest, ReloadingTheSameImageKeepsItsDecodedBitmap) {
+    LoadTheme(AcrossTheme());
+    ASSERT_NE(nullptr, g_StepBarTheme.Skin);
+    HBITMAP decoded = g_StepBarTheme.Skin->resource->bitmap;
+    int cached = g_SkinResources.count;
+    LoadTheme(AcrossTheme());
+    ASSERT_NE(nullptr, g_StepBarTheme.Skin);
+    EXPECT_EQ(decoded, g_StepBarTheme.Skin->resource->bitmap);
+    EXPECT_EQ(OBJ_BITMAP, static_cast<int>(GetObjectType(decoded)));
+    EXPECT_EQ(cached, g_SkinResources.count);
+    EXPECT_EQ(1u, g_StepBarTheme.Skin->resource->references);
 }

@@ -9,8 +9,10 @@
 #include "core/Skin.h"
 #include "panels/TabControl.h"
 #include "support/DibSurface.h"
+#include "support/ForeignSubclass.h"
 #include "support/TabSkinFiles.h"
 #include "support/TestPaths.h"
+#include "support/WindowCapture.h"
 
 #include <initializer_list>
 #include <string>
@@ -129,10 +131,7 @@ protected:
         return r.top;
     }
     // The control printed into a fresh surface of its client size.
-    void Print(DibSurface& surface) {
-        surface.Fill(0xFF123456);
-        SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
-    }
+    void Print(DibSurface& surface) { PrintClient(tab, surface, 0xFF123456); }
 
     HWND parent = nullptr;
     HWND tab = nullptr;
@@ -588,4 +587,40 @@ TEST_F(TabControlTest, AnAnsiControlStaysAnsiAndGetsTheDefaultFontWhenItHasNone)
     EXPECT_EQ(stock, GetWindowLongPtrA(ansi, GWLP_WNDPROC));
     EXPECT_FALSE(IsWindowUnicode(ansi));
     DestroyWindow(ansi);
+}
+
+// Taking the skin off while a host's subclass sits on top: ours cannot go back without
+// cutting the host's off, so it only passes messages on, and customising again reuses it.
+TEST_F(TabControlTest, TakingTheSkinOffUnderAHostSubclassLeavesAPassThrough) {
+    AddTabs({L"One", L"Two"});
+    WNDPROC stock = ForeignSubclass::Current(tab);
+    ASSERT_EQ(1, Customise("under.skn", SkinText("Background Color = 1 2 3\n")));
+    WNDPROC ours = ForeignSubclass::Current(tab);
+    ForeignSubclass host(tab);
+    WriteScratchFile("junk.png", "not a png");
+    EXPECT_EQ(0, kalCustomizeTabControl(tab, WriteSkin("junk.skn", SkinText("", "", "junk.png")).c_str()));
+    EXPECT_EQ(nullptr, FindTabControlSkin(tab));
+    EXPECT_EQ(ours, host.Previous());
+    // Both procedures still serve the control: the stock answers come through.
+    EXPECT_EQ(2, TabCtrl_GetItemCount(tab));
+    EXPECT_EQ(0, SendMessageW(tab, TCM_GETSKINCOLOR, 0, 0));
+    EXPECT_EQ(1, host.Count(TCM_GETITEMCOUNT));
+    ASSERT_EQ(1, Customise("again.skn", SkinText("Background Color = 1 2 3\n")));
+    EXPECT_EQ(0xFF030201, static_cast<DWORD>(SendMessageW(tab, TCM_GETSKINCOLOR, 0, 0)));
+    EXPECT_EQ(ours, host.Previous());
+    EXPECT_TRUE(host.Remove());
+    EXPECT_EQ(ours, ForeignSubclass::Current(tab));
+    EXPECT_EQ(0, kalCustomizeTabControl(tab, WriteSkin("junk.skn", SkinText("", "", "junk.png")).c_str()));
+    EXPECT_EQ(stock, ForeignSubclass::Current(tab));
+    EXPECT_EQ(nullptr, GetPropA(tab, "Kalvo::TabControl"));
+}
+
+TEST_F(TabControlTest, OnlyTabControlsAreCustomised) {
+    std::string path = WriteSkin("other.skn", SkinText());
+    HWND button = CreateWindowW(L"BUTTON", L"", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
+    WNDPROC stock = ForeignSubclass::Current(button);
+    EXPECT_EQ(0, kalCustomizeTabControl(button, path.c_str()));
+    EXPECT_EQ(nullptr, GetPropA(button, "Kalvo::TabControl"));
+    EXPECT_EQ(stock, ForeignSubclass::Current(button));
+    EXPECT_EQ(1, kalCustomizeTabControl(tab, path.c_str()));
 }

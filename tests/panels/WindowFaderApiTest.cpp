@@ -3,27 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
 #include "support/TestWindow.h"
+#include "support/TestProcess.h"
 
 namespace {
 
 constexpr UINT kVeil = 1;
 constexpr UINT kGrey = 0;
-
-int ThreadsOfThisProcess() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof(entry);
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
-}
 
 Kalvo::IWindowFader* NewFader() {
     return static_cast<Kalvo::IWindowFader*>(kalCreateInstance(Kalvo::IID_IWindowFader));
@@ -53,6 +42,45 @@ TEST(WindowFaderApi, FactoryObjectCountsItsReferences) {
     EXPECT_EQ(fader->Release(), 1u);
     EXPECT_EQ(fader->GetWindow(), nullptr);
     EXPECT_EQ(fader->Release(), 0u);
+}
+
+// The interface as a host compiled against its slot order sees it: a table of functions.
+struct FaderSlots {
+    HRESULT(STDMETHODCALLTYPE* QueryInterface)(void*, REFIID, void**);
+    ULONG(STDMETHODCALLTYPE* AddRef)(void*);
+    ULONG(STDMETHODCALLTYPE* Release)(void*);
+    BOOL(STDMETHODCALLTYPE* Fade)(void*, HWND, UINT);
+    void(STDMETHODCALLTYPE* Stop)(void*);
+    void(STDMETHODCALLTYPE* SetDuration)(void*, UINT);
+    void(STDMETHODCALLTYPE* SetColor)(void*, COLORREF, BYTE);
+    HWND(STDMETHODCALLTYPE* GetWindow)(void*);
+    void(STDMETHODCALLTYPE* SetDisableTarget)(void*, BOOL);
+};
+
+TEST(WindowFaderApi, EverySlotIsWhereHostsCallIt) {
+    HWND target = CreateSolidWindow(RGB(255, 255, 255), {300, 700, 360, 740});
+    Kalvo::IWindowFader* fader = NewFader();
+    ASSERT_NE(fader, nullptr);
+    void* self = fader;
+    const FaderSlots& slots = **reinterpret_cast<FaderSlots**>(self);
+    EXPECT_EQ(2u, slots.AddRef(self));
+    EXPECT_EQ(1u, slots.Release(self));
+    void* same = nullptr;
+    EXPECT_EQ(S_OK, slots.QueryInterface(self, Kalvo::IID_IWindowFader, &same));
+    EXPECT_EQ(1u, slots.Release(self));
+    slots.SetDuration(self, 40);
+    slots.SetColor(self, RGB(0, 0, 255), 255);
+    slots.SetDisableTarget(self, FALSE);
+    EXPECT_EQ(nullptr, slots.GetWindow(self));
+    ASSERT_TRUE(slots.Fade(self, target, kVeil));
+    HWND popup = slots.GetWindow(self);
+    EXPECT_NE(nullptr, popup);
+    EXPECT_TRUE(IsWindowEnabled(target)); // the disabling slot was heard
+    slots.Stop(self);
+    EXPECT_EQ(nullptr, slots.GetWindow(self));
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(0u, slots.Release(self));
+    DestroyWindow(target);
 }
 
 TEST(WindowFaderApi, VeilCoversTheWindowUntilStop) {

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
 
 #include "support/DibSurface.h"
 #include "support/TestWindow.h"
+#include "support/TestProcess.h"
 #include "panels/WindowFader.h"
 
 namespace {
@@ -27,17 +27,6 @@ HANDLE DuplicateWorker(const CWindowFader& fader) {
 
 bool ThreadEnded(HANDLE thread) {
     return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-}
-
-int ThreadsOfThisProcess() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof(entry);
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return count;
 }
 
 DWORD KernelHandles() {
@@ -181,7 +170,7 @@ const GreyFrameCase kGreyFrames[] = {
 
 TEST_F(FaderTest, GreyFramesMoveEachPixelTowardsItsGrey) {
     HDC screen = GetDC(nullptr);
-    fader->capture = CreateCompatibleBitmap(screen, 6, 2);
+    fader->capture.reset(CreateCompatibleBitmap(screen, 6, 2));
     fader->captureWidth = 6;
     fader->captureHeight = 2;
     {

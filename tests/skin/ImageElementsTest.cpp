@@ -208,6 +208,13 @@ TEST_F(ImageFixture, OwnImagesFromFilesAndBitmaps) {
     image.Draw(surface.dc(), false);
     EXPECT_EQ(kGreen, surface.At(3, 3));
     EXPECT_EQ(kBlue, surface.At(4, 4));
+    // The bitmap it already holds: kept alive, still painted.
+    EXPECT_TRUE(image.SetImageBitmap(bitmap));
+    EXPECT_EQ(OBJ_BITMAP, static_cast<int>(GetObjectType(bitmap)));
+    EXPECT_EQ((SKINRECT{0, 0, 2, 2}), image.source);
+    surface.Fill(kBackground);
+    image.Draw(surface.dc(), false);
+    EXPECT_EQ(kGreen, surface.At(3, 3));
 
     EXPECT_FALSE(image.SetImageFile(L"Z:\\no\\such\\image.png"));
     EXPECT_EQ(nullptr, image.ownImage);

@@ -1,4 +1,4 @@
-// Nine-grid frame pieces: unscaled corners, stretched middle bands and cut side pieces
+// Nine-grid frame pieces: unscaled corners, stretched middle bands and side pieces
 // over a table of element sizes, the hit region transformed the same way, pieces read
 // from a section, and bad input without crashes or leaked handles.
 #include <gtest/gtest.h>
@@ -49,11 +49,10 @@ const std::string& SkinImagePath() {
 }
 
 // The source pixel a nine-grid element of size w x h shows at (dx, dy) of itself: corners
-// unscaled, middle bands stretched from uniform cells, side pieces cut, not scaled.
+// unscaled, middle bands and side pieces stretched from uniform cells, as the region is.
 DWORD ExpectedPixel(int w, int h, int dx, int dy) {
-    bool side = dx < kL || dx >= w - kR;
     int sx = dx < kL ? dx : dx >= w - kR ? dx - (w - kW) : kL;
-    int sy = dy < kT ? dy : dy >= h - kB ? dy - (h - kH) : side ? dy : kT;
+    int sy = dy < kT ? dy : dy >= h - kB ? dy - (h - kH) : kT;
     return SkinPixel(sx, sy);
 }
 
@@ -94,11 +93,11 @@ TEST_F(NineGridFixture, CellsFollowTheMarginsAndTheSourceSize) {
     }
 }
 
-TEST_F(NineGridFixture, CornersStayUnscaledMiddlesStretchSidesAreCut) {
+TEST_F(NineGridFixture, CornersStayUnscaledMiddlesAndSidesStretch) {
     const SKINRECT sizes[] = {
         {5, 5, 40, 30},  // the source's own size: a plain copy
         {5, 5, 200, 30}, // a top edge: 10-wide ends, the 20-wide middle stretched to 180
-        {5, 5, 40, 56},  // taller: the side pieces show the skin image below their cells
+        {5, 5, 40, 56},  // taller: the side pieces stretched, never the skin image below them
         {5, 5, 120, 50}, // both ways
         {5, 5, 21, 15},  // one pixel more than the margins
     };

@@ -1,4 +1,5 @@
-// Reading back what a visible window painted, frame included. WM_PRINT does not reach a
+// Reading back what a window painted: its client area printed into a surface, or, frame
+// included, what a visible window shows. WM_PRINT does not reach a
 // window's own non-client painting, so the window is repainted and read through its
 // window DC (each top-level window keeps its own surface, so overlapping windows of
 // other tests do not show).
@@ -14,4 +15,11 @@ inline void CaptureWindow(HWND window, DibSurface& surface) {
     HDC dc = GetWindowDC(window);
     BitBlt(surface.dc(), 0, 0, surface.width(), surface.height(), dc, 0, 0, SRCCOPY);
     ReleaseDC(window, dc);
+}
+
+// The window's client area printed (WM_PRINTCLIENT) into the surface, over a fill of the
+// value first.
+inline void PrintClient(HWND window, DibSurface& surface, DWORD fill) {
+    surface.Fill(fill);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
 }

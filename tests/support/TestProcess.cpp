@@ -1,0 +1,32 @@
+#include "support/TestProcess.h"
+
+#include <tlhelp32.h>
+
+HINSTANCE TestModule() {
+    return GetModuleHandleW(nullptr);
+}
+
+const wchar_t* TestWindowClass(const wchar_t* name, WNDPROC procedure) {
+    WNDCLASSW existing = {};
+    if (GetClassInfoW(TestModule(), name, &existing))
+        return name;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = TestModule();
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = name;
+    return RegisterClassW(&wc) != 0 ? name : nullptr;
+}
+
+int ThreadsOfThisProcess() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
