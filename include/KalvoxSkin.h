@@ -8,9 +8,9 @@
 
 // Bits of the options word.
 enum SkinOptions : DWORD {
-    SKINOPTION_NOTIFYPAINT = 1,     // "SFWM_NOTIFY" painting records to the window's procedure
-    SKINOPTION_NOINACTIVEFADE = 2,  // an inactive frame is drawn like an active one
-    SKINOPTION_SHADOW = 4,          // the drop shadow
+    SKINOPTION_NOTIFYPAINT = 1,    // "SFWM_NOTIFY" painting records to the window's procedure
+    SKINOPTION_NOINACTIVEFADE = 2, // an inactive frame is drawn like an active one
+    SKINOPTION_SHADOW = 4,         // the drop shadow
 };
 
 // A relative path is taken from the executable's folder. A null file takes the skin away

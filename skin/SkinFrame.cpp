@@ -117,12 +117,12 @@ POINT ScreenToFrame(HWND window, DWORD exStyle, POINT screen) {
 }
 
 CSkinFrame::CSkinFrame()
-    : window(nullptr), style(0), exStyle(0), width(0), height(0), skinPath{}, profile(std::make_unique<CProfile>()),
-      debug(0), references(0), isDialog(false), active(FALSE), toolTip(nullptr), previousProc(nullptr),
-      trackingNonClient(false), ownStyleChange(false), options(0), themeActive(FALSE), layeredBorder(nullptr),
-      shadowWindow(nullptr), shadowDarkness(150), shadowSharpness(5), shadowSize(0), shadowColour(0),
-      shadowXOffset(5), shadowYOffset(5), currentLayout(kLayoutNormal), cursor(0), captured(nullptr),
-      strippedCaption(0) {}
+    : window(nullptr), style(0), exStyle(0), width(0), height(0), skinPath{},
+      profile(std::make_unique<CProfile>()), debug(0), references(0), isDialog(false), active(FALSE),
+      toolTip(nullptr), previousProc(nullptr), trackingNonClient(false), ownStyleChange(false), options(0),
+      themeActive(FALSE), layeredBorder(nullptr), shadowWindow(nullptr), shadowDarkness(150),
+      shadowSharpness(5), shadowSize(0), shadowColour(0), shadowXOffset(5), shadowYOffset(5),
+      currentLayout(kLayoutNormal), cursor(0), captured(nullptr), strippedCaption(0) {}
 
 CSkinFrame::~CSkinFrame() {
     Attach(nullptr, FALSE);
@@ -182,7 +182,8 @@ void CSkinFrame::Invalidate(const SKINRECT* rect) {
         return;
     }
     CSkinLayout* layout = CurrentLayout();
-    int left = layout != nullptr ? layout->GetLeftBorder() : 0, top = layout != nullptr ? layout->GetTopBorder() : 0;
+    int left = layout != nullptr ? layout->GetLeftBorder() : 0,
+        top = layout != nullptr ? layout->GetTopBorder() : 0;
     RECT client = {rect->x - left, rect->y - top, rect->x - left + rect->width, rect->y - top + rect->height};
     RedrawWindow(window, &client, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
@@ -215,8 +216,8 @@ void CSkinFrame::CreateToolTipWindow() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
-    toolTip = CreateWindowExA(0, "tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, window, nullptr,
-                              instance, nullptr);
+    toolTip = CreateWindowExA(0, "tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, window,
+                              nullptr, instance, nullptr);
 }
 
 namespace {
@@ -232,7 +233,8 @@ void ToolInfo(CSkinFrame* frame, UINT id, const SKINRECT* rect, TOOLINFOW* info)
         CSkinLayout* layout = frame->CurrentLayout();
         int left = layout != nullptr ? layout->GetLeftBorder() : 0;
         int top = layout != nullptr ? layout->GetTopBorder() : 0;
-        info->rect = {rect->x - left, rect->y - top, rect->x - left + rect->width, rect->y - top + rect->height};
+        info->rect = {rect->x - left, rect->y - top, rect->x - left + rect->width,
+                      rect->y - top + rect->height};
     }
 }
 
@@ -283,7 +285,8 @@ BOOL CSkinFrame::SetToolText(UINT id, const wchar_t* text) {
         found->second.text = text != nullptr ? text : L"";
     TOOLINFOW info;
     ToolInfo(this, id, nullptr, &info);
-    info.lpszText = const_cast<wchar_t*>(found != tools.end() ? found->second.text.c_str() : (text ? text : L""));
+    info.lpszText =
+        const_cast<wchar_t*>(found != tools.end() ? found->second.text.c_str() : (text ? text : L""));
     SendMessageW(toolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     return TRUE;
 }
@@ -358,7 +361,8 @@ BOOL CSkinFrame::LoadSkin(const wchar_t* path) {
     profile->SelectSection("General");
     debug = profile->GetInt("Debug", 0);
     std::string image;
-    if (!ResolveImagePath(skinPath, profile->GetString("Image"), &image) || !skin.LoadFromFileA(image.c_str()))
+    if (!ResolveImagePath(skinPath, profile->GetString("Image"), &image) ||
+        !skin.LoadFromFileA(image.c_str()))
         return FALSE;
     const UINT types[] = {kLayoutNormal, kLayoutFullScreen, kLayoutNoCaption};
     for (UINT type : types) {
@@ -544,8 +548,8 @@ void CSkinFrame::UpdateWindowRegion() {
         return;
     HRGN region = nullptr;
     if (LayeredBorderWindow() != nullptr)
-        region = CreateRectRgn(layout->GetLeftBorder(), layout->GetTopBorder(), width - layout->GetRightBorder(),
-                               height - layout->GetBottomBorder());
+        region = CreateRectRgn(layout->GetLeftBorder(), layout->GetTopBorder(),
+                               width - layout->GetRightBorder(), height - layout->GetBottomBorder());
     else
         region = layout->CreateWindowRegion(width, height);
     // The system owns the region once it is set.

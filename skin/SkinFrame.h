@@ -63,7 +63,10 @@ struct SkinActivateNotify {
 };
 static_assert(sizeof(SkinPaintNotify) == 40 && sizeof(SkinActivateNotify) == 16);
 
-class CSkinFrame : public ISkinFrame, public ISkinPainter, public ISkinToolTipProvider, public ISkinTimerProvider {
+class CSkinFrame : public ISkinFrame,
+                   public ISkinPainter,
+                   public ISkinToolTipProvider,
+                   public ISkinTimerProvider {
 public:
     CSkinFrame();
     // The only virtual the frame adds: slot 7 of its first interface.
@@ -84,7 +87,8 @@ public:
 
     // ISkinPainter
     void STDMETHODCALLTYPE PaintBackground(HDC dc, const SKINRECT* area) override;
-    void STDMETHODCALLTYPE StretchImage(HDC dc, const SKINRECT* dst, const SKINRECT* src, BYTE alpha) override;
+    void STDMETHODCALLTYPE StretchImage(HDC dc, const SKINRECT* dst, const SKINRECT* src,
+                                        BYTE alpha) override;
     void STDMETHODCALLTYPE DrawImage(HDC dc, POINT at, const SKINRECT* src, BYTE alpha) override;
 
     // ISkinToolTipProvider
@@ -122,7 +126,8 @@ public:
     BOOL GetSkinRect(UINT id, RECT* out);
     BOOL SetSkinRect(UINT id, const RECT* rect, BOOL redraw);
     void SetOptions(DWORD value);
-    void SetShadowParameters(int darkness, int sharpness, int size, int xOffset, int yOffset, COLORREF colour);
+    void SetShadowParameters(int darkness, int sharpness, int size, int xOffset, int yOffset,
+                             COLORREF colour);
     // Hook-up points of the drop shadow; without it they keep the shadow window null.
     void UpdateShadow();
     void RenderShadow();

@@ -11,10 +11,10 @@
 namespace FWSkin {
 
 const StandardElement kSizeHandles[8] = {
-    {"SizeHandle.TopLeft Image", kIdSizeTopLeft},       {"SizeHandle.Top Image", kIdSizeTop},
-    {"SizeHandle.TopRight Image", kIdSizeTopRight},     {"SizeHandle.Left Image", kIdSizeLeft},
-    {"SizeHandle.Right Image", kIdSizeRight},           {"SizeHandle.BottomLeft Image", kIdSizeBottomLeft},
-    {"SizeHandle.Bottom Image", kIdSizeBottom},         {"SizeHandle.BottomRight Image", kIdSizeBottomRight},
+    {"SizeHandle.TopLeft Image", kIdSizeTopLeft},   {"SizeHandle.Top Image", kIdSizeTop},
+    {"SizeHandle.TopRight Image", kIdSizeTopRight}, {"SizeHandle.Left Image", kIdSizeLeft},
+    {"SizeHandle.Right Image", kIdSizeRight},       {"SizeHandle.BottomLeft Image", kIdSizeBottomLeft},
+    {"SizeHandle.Bottom Image", kIdSizeBottom},     {"SizeHandle.BottomRight Image", kIdSizeBottomRight},
 };
 
 namespace {

@@ -23,7 +23,8 @@ POINT PointOf(LPARAM lParam) {
 }
 
 bool IsSystemCommand(UINT id) {
-    return id == SC_MINIMIZE || id == SC_MAXIMIZE || id == SC_CLOSE || id == SC_RESTORE || id == SC_CONTEXTHELP;
+    return id == SC_MINIMIZE || id == SC_MAXIMIZE || id == SC_CLOSE || id == SC_RESTORE ||
+           id == SC_CONTEXTHELP;
 }
 
 // The code of the other side, for mirrored windows.
@@ -69,14 +70,16 @@ LRESULT SizingBandCode(const CSkinLayout* layout, int width, int height, POINT p
         return p.x < left + corner[kLeft] ? HTTOPLEFT : p.x >= right - corner[kRight] ? HTTOPRIGHT : HTTOP;
     }
     if (p.y >= bottom) {
-        return p.x < left + corner[kLeft]     ? HTBOTTOMLEFT
+        return p.x < left + corner[kLeft]      ? HTBOTTOMLEFT
                : p.x >= right - corner[kRight] ? HTBOTTOMRIGHT
                                                : HTBOTTOM;
     }
     if (p.x < left)
         return p.y < top + corner[kTop] ? HTTOPLEFT : p.y >= bottom - corner[kBottom] ? HTBOTTOMLEFT : HTLEFT;
     if (p.x >= right)
-        return p.y < top + corner[kTop] ? HTTOPRIGHT : p.y >= bottom - corner[kBottom] ? HTBOTTOMRIGHT : HTRIGHT;
+        return p.y < top + corner[kTop]          ? HTTOPRIGHT
+               : p.y >= bottom - corner[kBottom] ? HTBOTTOMRIGHT
+                                                 : HTRIGHT;
     return 0;
 }
 
@@ -187,7 +190,8 @@ void FollowNewSize(CSkinFrame* frame, const WINDOWPOS* pos) {
     bool zoomed = IsZoomed(window) != FALSE;
     frame->width = pos->cx;
     frame->height = pos->cy;
-    UINT type = HasCaptionStyle(frame->style) ? (zoomed ? kLayoutFullScreen : kLayoutNormal) : kLayoutNoCaption;
+    UINT type =
+        HasCaptionStyle(frame->style) ? (zoomed ? kLayoutFullScreen : kLayoutNormal) : kLayoutNoCaption;
     bool changed = frame->SetLayout(type, FALSE) != FALSE;
     frame->RecalcLayout(pos->cx, pos->cy);
     if ((frame->style & WS_SYSMENU) && (frame->style & WS_MAXIMIZEBOX)) {

@@ -63,8 +63,9 @@ const char* LayoutSection(UINT type) {
 }
 
 CSkinLayout::CSkinLayout(UINT type)
-    : type(type), pieces{}, hasInnerCorners(FALSE), innerCorners{}, translucent(FALSE),
-      background{0, 0, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0}, shadowThickness{}, sizingThickness{}, sizingCorners{} {}
+    : type(type), pieces{}, hasInnerCorners(FALSE), innerCorners{},
+      translucent(FALSE), background{0, 0, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0}, shadowThickness{},
+      sizingThickness{}, sizingCorners{} {}
 
 CSkinLayout::~CSkinLayout() {
     for (CSkinImg* piece : pieces)
@@ -110,9 +111,10 @@ CSkinImg* CSkinLayout::CreatePiece(ISkinFrame* frame, CProfile* profile, int pie
         ReadSizingMargins(profile, key, stretched);
         return stretched;
     }
-    const char* gradientKey = piece == kMiddleLeft && Contains(style, "VGradientMiddleLeft")     ? "MiddleLeft.Background"
-                              : piece == kMiddleRight && Contains(style, "VGradientMiddleRight") ? "MiddleRight.Background"
-                                                                                                 : nullptr;
+    const char* gradientKey =
+        piece == kMiddleLeft && Contains(style, "VGradientMiddleLeft")     ? "MiddleLeft.Background"
+        : piece == kMiddleRight && Contains(style, "VGradientMiddleRight") ? "MiddleRight.Background"
+                                                                           : nullptr;
     if (gradientKey == nullptr)
         return new CSkinImgTile(frame, id);
     auto* gradient = new CSkinImgTileGradient(frame, id);
@@ -128,7 +130,8 @@ void CSkinLayout::CreateInnerCorners(ISkinFrame* frame) {
     struct Corner {
         int piece, slot, side, edge; // side: thickness left/right; edge: top/bottom
     };
-    const Corner corners[4] = {{kTopLeft, 0, L, T}, {kTopRight, 2, R, T}, {kBottomRight, 4, R, B}, {kBottomLeft, 6, L, B}};
+    const Corner corners[4] = {
+        {kTopLeft, 0, L, T}, {kTopRight, 2, R, T}, {kBottomRight, 4, R, B}, {kBottomLeft, 6, L, B}};
     for (const Corner& c : corners) {
         auto* piece = static_cast<CSkinImgStrech*>(pieces[c.piece]);
         const SKINRECT& s = piece->source;
@@ -137,14 +140,18 @@ void CSkinLayout::CreateInnerCorners(ISkinFrame* frame) {
         const int* m = piece->sizingMargins;
         bool left = c.piece == kTopLeft || c.piece == kBottomLeft;
         bool top = c.piece == kTopLeft || c.piece == kTopRight;
-        SKINRECT inner = {left ? s.x + c.side : s.x, top ? s.y + c.edge : s.y, s.width - c.side, s.height - c.edge};
+        SKINRECT inner = {left ? s.x + c.side : s.x, top ? s.y + c.edge : s.y, s.width - c.side,
+                          s.height - c.edge};
         auto* corner = new CSkinImgStrech(frame, InnerCornerId(c.slot));
         corner->source = inner;
         corner->rect = inner;
-        corner->sizingMargins[kLeft] = left ? std::max(m[kLeft] - c.side, 0) : std::min(inner.width, m[kLeft]);
-        corner->sizingMargins[kRight] = left ? std::min(inner.width, m[kRight]) : std::max(m[kRight] - c.side, 0);
+        corner->sizingMargins[kLeft] =
+            left ? std::max(m[kLeft] - c.side, 0) : std::min(inner.width, m[kLeft]);
+        corner->sizingMargins[kRight] =
+            left ? std::min(inner.width, m[kRight]) : std::max(m[kRight] - c.side, 0);
         corner->sizingMargins[kTop] = top ? std::max(m[kTop] - c.edge, 0) : std::min(inner.height, m[kTop]);
-        corner->sizingMargins[kBottom] = top ? std::min(inner.height, m[kBottom]) : std::max(m[kBottom] - c.edge, 0);
+        corner->sizingMargins[kBottom] =
+            top ? std::min(inner.height, m[kBottom]) : std::max(m[kBottom] - c.edge, 0);
         innerCorners[c.slot] = corner;
         hasInnerCorners = TRUE;
     }
@@ -169,13 +176,15 @@ void CSkinLayout::CreateRegions(Kalvo::ISkin* image) {
 int CSkinLayout::GetLeftBorder() const {
     if (pieces[0] == nullptr)
         return 0;
-    return Thickness(pieces[kTopLeft]->rect.width, pieces[kBottomLeft]->rect.width, pieces[kMiddleLeft]->rect.width);
+    return Thickness(pieces[kTopLeft]->rect.width, pieces[kBottomLeft]->rect.width,
+                     pieces[kMiddleLeft]->rect.width);
 }
 
 int CSkinLayout::GetTopBorder() const {
     if (pieces[0] == nullptr)
         return 0;
-    return Thickness(pieces[kTopLeft]->rect.height, pieces[kTopRight]->rect.height, pieces[kTopMiddle]->rect.height);
+    return Thickness(pieces[kTopLeft]->rect.height, pieces[kTopRight]->rect.height,
+                     pieces[kTopMiddle]->rect.height);
 }
 
 int CSkinLayout::GetRightBorder() const {

@@ -81,8 +81,8 @@ void RegisterHostClass() {
 HWND CreateHost(DWORD style = WS_OVERLAPPEDWINDOW, DWORD exStyle = 0, int x = 100, int y = 100, int w = 300,
                 int h = 200) {
     RegisterHostClass();
-    return CreateWindowExW(exStyle, kClass, L"Host", style, x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    return CreateWindowExW(exStyle, kClass, L"Host", style, x, y, w, h, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 WNDPROC ProcOf(HWND window) {
@@ -224,10 +224,20 @@ TEST_F(FrameFixture, HitTestCodesFromTheBordersAndElements) {
         int x, y;
         LRESULT code;
     } cases[] = {
-        {150, 100, HTCLIENT}, {150, 15, HTCAPTION},   {4, 30, HTCLIENT},      {150, 1, HTTOP},
-        {1, 100, HTLEFT},     {298, 100, HTRIGHT},    {150, 198, HTBOTTOM},   {8, 1, HTTOPLEFT},
-        {1, 8, HTTOPLEFT},    {298, 195, HTBOTTOMRIGHT}, {1, 190, HTBOTTOMLEFT}, {293, 8, HTCLOSE},
-        {3, 2, HTTOPLEFT} /* the size handle */, {3, 100, HTBORDER},
+        {150, 100, HTCLIENT},
+        {150, 15, HTCAPTION},
+        {4, 30, HTCLIENT},
+        {150, 1, HTTOP},
+        {1, 100, HTLEFT},
+        {298, 100, HTRIGHT},
+        {150, 198, HTBOTTOM},
+        {8, 1, HTTOPLEFT},
+        {1, 8, HTTOPLEFT},
+        {298, 195, HTBOTTOMRIGHT},
+        {1, 190, HTBOTTOMLEFT},
+        {293, 8, HTCLOSE},
+        {3, 2, HTTOPLEFT} /* the size handle */,
+        {3, 100, HTBORDER},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.code, HitAt(window, c.x, c.y)) << c.x << "," << c.y;
@@ -259,9 +269,10 @@ TEST_F(FrameFixture, PrintedFrameShowsThePiecesAndTheClientInside) {
     struct Case {
         int x, y;
         COLORREF colour;
-    } cases[] = {{5, 15, kTopLeftColour},       {150, 15, kTopMiddleColour},     {295, 15, kTopRightColour}, {1, 100, kMiddleLeftColour},
-                 {298, 100, kMiddleRightColour}, {5, 198, kBottomLeftColour},     {150, 198, kBottomMiddleColour},
-                 {295, 198, kBottomRightColour}, {150, 100, kClientColour}, {5, 31, kClientColour}};
+    } cases[] = {{5, 15, kTopLeftColour},         {150, 15, kTopMiddleColour},    {295, 15, kTopRightColour},
+                 {1, 100, kMiddleLeftColour},     {298, 100, kMiddleRightColour}, {5, 198, kBottomLeftColour},
+                 {150, 198, kBottomMiddleColour}, {295, 198, kBottomRightColour}, {150, 100, kClientColour},
+                 {5, 31, kClientColour}};
     for (const Case& c : cases)
         EXPECT_TRUE(NearColour(c.colour, surface.Colour(c.x, c.y), 1))
             << c.x << "," << c.y << " " << std::hex << surface.Colour(c.x, c.y);
@@ -515,7 +526,8 @@ TEST_F(FrameFixture, ForeignSubclassOnTopSurvivesReloadAndRemoval) {
 }
 
 TEST_F(FrameFixture, BadDefinitionFilesFailWithoutLeavingAnything) {
-    std::string noImage = WriteSkin("noimage.skin", std::string("[General]\nImage=missing.png\n") + kFramework);
+    std::string noImage =
+        WriteSkin("noimage.skin", std::string("[General]\nImage=missing.png\n") + kFramework);
     std::string noFramework = WriteSkin("noframework.skin", std::string(kGeneral) + kElements);
     std::string noGeneral = WriteSkin("nogeneral.skin", kFramework);
     std::string garbage = WriteSkin("garbage.skin", std::string("\x01\xff\xfe[\x80\n\0\0zz", 12));
@@ -592,8 +604,8 @@ TEST_F(FrameFixture, DialogKeepsItsClientSize) {
 TEST_F(FrameFixture, ChildWindowGetsTheFrameButNoStandardElements) {
     HWND parent = Host();
     RegisterHostClass();
-    HWND child = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100,
-                                 parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND child = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 200,
+                                 100, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(SetWindowSkin(child, skinFile.c_str()));
     EXPECT_TRUE(FindSkinFrame(child)->elements->empty());
     EXPECT_TRUE(HasRegion(child));

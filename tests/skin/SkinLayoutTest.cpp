@@ -106,8 +106,8 @@ TEST_F(LayoutFixture, PieceClassesFollowTheStyle) {
     EXPECT_NE(nullptr, dynamic_cast<CSkinImgTile*>(plain->pieces[kTopMiddle]));
     auto styled = Load(std::string(kFramework) + "Style=stretchmiddle VGradientMiddleLeft\n");
     EXPECT_NE(nullptr, dynamic_cast<CSkinImgStrech*>(styled->pieces[kTopMiddle]));
-    auto gradient = Load(std::string(kFramework) +
-                         "Style=VGradientMiddleLeft\nMiddleLeft.Background=#0A141E;#28323C\n");
+    auto gradient =
+        Load(std::string(kFramework) + "Style=VGradientMiddleLeft\nMiddleLeft.Background=#0A141E;#28323C\n");
     auto* edge = dynamic_cast<CSkinImgTileGradient*>(gradient->pieces[kMiddleLeft]);
     ASSERT_NE(nullptr, edge);
     EXPECT_EQ(RGB(10, 20, 30), edge->gradient[0]);
@@ -125,7 +125,7 @@ TEST_F(LayoutFixture, WindowRegionTakesOpaquePixelsOnly) {
     struct Case {
         int x, y;
         bool inside;
-    } cases[] = {{0, 0, false}, {1, 1, false}, {2, 0, true},    {0, 2, true},    {298, 1, false},
+    } cases[] = {{0, 0, false},  {1, 1, false},  {2, 0, true},     {0, 2, true},     {298, 1, false},
                  {297, 1, true}, {150, 0, true}, {150, 100, true}, {299, 199, true}, {300, 100, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.inside, PtInRegion(region, c.x, c.y) != FALSE) << c.x << "," << c.y;

@@ -34,10 +34,12 @@ struct Area {
 // columns 44-63 of rows 0-11 the element images, rows 76-79 [Framework.NoCaption].
 inline const std::vector<Area>& Areas() {
     static const std::vector<Area> areas = {
-        {0, 0, 10, 30, kTopLeftColour},          {10, 0, 20, 30, kTopMiddleColour},     {30, 0, 10, 30, kTopRightColour},
-        {0, 30, 4, 10, kMiddleLeftColour},       {36, 30, 4, 10, kMiddleRightColour},   {0, 40, 10, 4, kBottomLeftColour},
-        {10, 40, 20, 4, kBottomMiddleColour},    {30, 40, 10, 4, kBottomRightColour},   {50, 0, 6, 6, kCloseImageColour},
-        {44, 6, 18, 6, RGB(10, 20, 30)},   {0, 50, 6, 24, kFullScreenColour},     {0, 76, 12, 4, kNoCaptionColour},
+        {0, 0, 10, 30, kTopLeftColour},       {10, 0, 20, 30, kTopMiddleColour},
+        {30, 0, 10, 30, kTopRightColour},     {0, 30, 4, 10, kMiddleLeftColour},
+        {36, 30, 4, 10, kMiddleRightColour},  {0, 40, 10, 4, kBottomLeftColour},
+        {10, 40, 20, 4, kBottomMiddleColour}, {30, 40, 10, 4, kBottomRightColour},
+        {50, 0, 6, 6, kCloseImageColour},     {44, 6, 18, 6, RGB(10, 20, 30)},
+        {0, 50, 6, 24, kFullScreenColour},    {0, 76, 12, 4, kNoCaptionColour},
     };
     return areas;
 }
@@ -78,9 +80,9 @@ const char kFramework[] = "[Framework]\n"
                           "ThickFrame.SizingThickness=3,3,3,3\nThickFrame.SizingCorners=12,12,12,12\n";
 
 const char kFullScreenLayout[] = "[Framework.FullScreen]\n"
-                           "TopLeft=0,50,2,20\nTopMiddle=2,50,2,20\nTopRight=4,50,2,20\n"
-                           "MiddleRight=4,70,2,2\nBottomRight=4,72,2,2\nBottomMiddle=2,72,2,2\n"
-                           "BottomLeft=0,72,2,2\nMiddleLeft=0,70,2,2\n";
+                                 "TopLeft=0,50,2,20\nTopMiddle=2,50,2,20\nTopRight=4,50,2,20\n"
+                                 "MiddleRight=4,70,2,2\nBottomRight=4,72,2,2\nBottomMiddle=2,72,2,2\n"
+                                 "BottomLeft=0,72,2,2\nMiddleLeft=0,70,2,2\n";
 
 const char kNoCaptionLayout[] = "[Framework.NoCaption]\n"
                                 "TopLeft=0,76,3,3\nTopMiddle=3,76,3,3\nTopRight=6,76,3,3\n"
@@ -89,10 +91,11 @@ const char kNoCaptionLayout[] = "[Framework.NoCaption]\n"
 
 // Elements: a close picture inside the top-right corner, a host picture in the caption,
 // a three-frame animation and the top-left size handle.
-const char kElements[] = "[Close Image]\nWindow=32,5,6,6\nNormal=50,0,6,6\n"
-                         "[Help Image]\nWindow=12,5,6,6\nNormal=50,0,6,6\n"
-                         "[Spinner Image]\nType=Animation\nWindow=20,20,6,6\nNormal=44,6,18,6\nFrame rate=50\n"
-                         "[SizeHandle.TopLeft Image]\nWindow=0,0,6,6\nNormal=50,0,6,6\n";
+const char kElements[] =
+    "[Close Image]\nWindow=32,5,6,6\nNormal=50,0,6,6\n"
+    "[Help Image]\nWindow=12,5,6,6\nNormal=50,0,6,6\n"
+    "[Spinner Image]\nType=Animation\nWindow=20,20,6,6\nNormal=44,6,18,6\nFrame rate=50\n"
+    "[SizeHandle.TopLeft Image]\nWindow=0,0,6,6\nNormal=50,0,6,6\n";
 
 // Writes the definition file (the image next to it) and returns its full path.
 inline std::string WriteSkin(const char* name, const std::string& text) {
@@ -101,7 +104,8 @@ inline std::string WriteSkin(const char* name, const std::string& text) {
 }
 
 inline std::string StandardSkin() {
-    return WriteSkin("standard.skin", std::string(kGeneral) + kFramework + kFullScreenLayout + kNoCaptionLayout + kElements);
+    return WriteSkin("standard.skin",
+                     std::string(kGeneral) + kFramework + kFullScreenLayout + kNoCaptionLayout + kElements);
 }
 
 inline std::wstring Wide(const std::string& text) {
