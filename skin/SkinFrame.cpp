@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/Drawing.h"
+#include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "core/MemPaint.h"
 #include "core/ModulePath.h"
@@ -677,12 +678,29 @@ void CSkinFrame::SendPaintNotify(DWORD stage, HDC dc) {
     CallPrevious(g_msgSkinFrameNotify, 0, reinterpret_cast<LPARAM>(&record));
 }
 
+// Nothing drawn over the client area can show (the system excludes it, and WM_PRINT
+// paints the client afterwards), so the buffer's drawing is clipped to the frame band.
+void CSkinFrame::ClipToFrameBand(HDC dc) {
+    CSkinLayout* layout = CurrentLayout();
+    if (layout == nullptr || window == nullptr || LayeredBorderWindow() != nullptr)
+        return;
+    GdiObject<HRGN> band(CreateRectRgn(0, 0, width, height));
+    GdiObject<HRGN> client(CreateRectRgn(layout->GetLeftBorder(), layout->GetTopBorder(),
+                                         width - layout->GetRightBorder(),
+                                         height - layout->GetBottomBorder()));
+    if (band == nullptr || client == nullptr)
+        return;
+    CombineRgn(band, band, client, RGN_DIFF);
+    ExtSelectClipRgn(dc, band, RGN_AND);
+}
+
 void CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     RECT area = {0, 0, width, height};
     MEMPAINT paint;
     BeginMemPaint(&paint, dc, &area, 0, nullptr, false, alpha);
     if (paint.dc == nullptr)
         return;
+    ClipToFrameBand(paint.dc);
     SendPaintNotify(1, paint.dc);
     SKINRECT whole = {0, 0, width, height};
     PaintBackground(paint.dc, &whole);

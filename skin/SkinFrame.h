@@ -200,6 +200,7 @@ private:
     void ReadShadowSection();
     void CreateToolTipWindow();
     void SendPaintNotify(DWORD stage, HDC dc);
+    void ClipToFrameBand(HDC dc);
     void Detach(HWND next, BOOL redraw);
     void CreateStandardElements();
 };

@@ -29,6 +29,9 @@ void ReadSizingMargins(CProfile* profile, const char* key, CSkinImgStrech* piece
     char name[64];
     std::snprintf(name, sizeof(name), "%s.SizingMargins", key);
     profile->ReadRect(name, piece->sizingMargins);
+    // Negative or absurd margins from a damaged file must not overflow the inner corners' arithmetic.
+    for (int& margin : piece->sizingMargins)
+        margin = std::min(std::max(margin, 0), 0x7FFF);
 }
 
 void ReadThickness(CProfile* profile, const char* key, int out[4], const int defaults[4]) {
@@ -49,6 +52,18 @@ void UniteRegion(HRGN into, CSkinImg* piece) {
     GdiObject<HRGN> region(piece->GetRegion());
     if (region != nullptr)
         CombineRgn(into, into, region, RGN_OR);
+}
+
+// The part of the source that lies inside the image: a piece never reads outside it, and
+// absurd sizes cannot overflow the border arithmetic.
+SKINRECT ClampToImage(const int source[4], Kalvo::ISkin* image) {
+    SIZE size = image != nullptr ? image->GetSize() : SIZE{0, 0};
+    long long left = std::max<long long>(source[0], 0), top = std::max<long long>(source[1], 0);
+    long long right = std::min<long long>((long long)source[0] + std::max(source[2], 0), size.cx);
+    long long bottom = std::min<long long>((long long)source[1] + std::max(source[3], 0), size.cy);
+    if (right <= left || bottom <= top)
+        return {0, 0, 0, 0};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
 }
 
 } // namespace
@@ -93,8 +108,7 @@ BOOL CSkinLayout::Load(ISkinFrame* frame, CProfile* profile, Kalvo::ISkin* image
         CSkinImg* created = CreatePiece(frame, profile, piece, style);
         int source[4];
         profile->ReadRect(kPieceKeys[piece], source);
-        // Negative sizes would turn into huge loops and regions further on.
-        created->source = {source[0], source[1], std::max(source[2], 0), std::max(source[3], 0)};
+        created->source = ClampToImage(source, image);
         created->rect = created->source;
         pieces[piece] = created;
     }

@@ -174,7 +174,9 @@ SLATE = {
     "inner": (32, 40, 56, 255), "alpha": 255,
     "buttons": {"Close": [(200, 70, 60), (230, 100, 90), (150, 40, 30), (140, 140, 140)],
                 "Other": [(90, 110, 150), (120, 140, 180), (60, 80, 110), (140, 140, 140)]},
-    "style": {},
+    # Stretched edges: one blend per edge instead of one per tile.
+    "style": {"Framework": ["Style = StretchMiddle"], "Framework.FullScreen": ["Style = StretchMiddle"],
+              "Framework.NoCaption": ["Style = StretchMiddle"]},
 }
 GLASS = {
     "outline": (20, 40, 60, 200), "caption": ((150, 200, 240), (60, 120, 180)), "border": (80, 140, 200),
