@@ -627,6 +627,20 @@ TEST_F(FrameFixture, BadDefinitionFilesFailWithoutLeavingAnything) {
     EXPECT_EQ(HostProc, ProcOf(skinned));
 }
 
+// A reload to a skin the window's style admits no layout of: the window is let go of
+// before the frame goes, not left subclassed by a deleted frame.
+TEST_F(FrameFixture, FailedReattachLetsGoOfTheWindow) {
+    HWND window = SkinnedHost(WS_POPUP | WS_DLGFRAME, 0);
+    ASSERT_EQ(kLayoutNoCaption, FindSkinFrame(window)->currentLayout);
+    std::wstring withoutNoCaption = Wide(WriteSkin("plain.skin", std::string(kGeneral) + kFramework));
+    EXPECT_FALSE(SetWindowSkin(window, withoutNoCaption.c_str()));
+    EXPECT_EQ(HostProc, ProcOf(window));
+    EXPECT_EQ(nullptr, GetPropW(window, kSkinFrameProperty));
+    EXPECT_EQ(nullptr, GetPropW(window, kSkinChainProperty));
+    EXPECT_FALSE(HasRegion(window));
+    SendMessageW(window, WM_NCHITTEST, 0, 0);
+}
+
 TEST_F(FrameFixture, FunctionsAnswerNoneWithoutFrame) {
     HWND window = Host();
     RECT r = {0, 0, 1, 1}, out = {};
