@@ -458,6 +458,15 @@ TEST_F(FrameFixture, ElementClassByTheSectionName) {
     wchar_t buffer[4] = {L'x', L'x', L'x', L'x'};
     EXPECT_EQ(2, frame->FindChild(6)->GetToolTip(buffer, 3));
     EXPECT_STREQ(L"ti", buffer);
+    CSkinBase* wall = frame->FindChild(6);
+    EXPECT_TRUE(wall->SetToolTip(L"a longer tip"));
+    wchar_t longer[32] = {};
+    EXPECT_EQ(12, wall->GetToolTip(longer, 32));
+    EXPECT_STREQ(L"a longer tip", longer);
+    EXPECT_EQ(0xFF000000u, wall->GetToolTipTextColor());
+    EXPECT_TRUE(wall->SetToolTipTextColor(RGB(1, 2, 3)));
+    EXPECT_EQ(RGB(1, 2, 3), wall->GetToolTipTextColor());
+    EXPECT_NE(nullptr, frame->toolTip);
 }
 
 TEST_F(FrameFixture, ElementsKeepTheirOffsetsFromTheirAnchors) {
