@@ -1,10 +1,12 @@
 // The demo host: starts the library, shows each page, saves a screenshot of it and
-// ends. With --interactive the pages stay open until they are closed.
-//   KalvoxDemo.exe --out <folder> [--theme <file>] [--interactive]
+// ends. With --interactive the pages stay open until they are closed; with --skin every
+// page wears that window skin.
+//   KalvoxDemo.exe --out <folder> [--theme <file>] [--skin <file>] [--interactive]
 #include "DemoPage.h"
 #include "Screenshot.h"
 
 #include "KalvoxLibrary.h"
+#include "KalvoxSkin.h"
 #include "KalvoxTheme.h"
 
 #include <map>
@@ -21,6 +23,7 @@ std::map<std::string, DemoPageCreator>& Pages() {
 struct Options {
     std::wstring outFolder = L".";
     std::wstring themeFile;
+    std::wstring skinFile;
     bool interactive = false;
 };
 
@@ -34,6 +37,8 @@ Options ParseOptions() {
             options.outFolder = argv[++i];
         else if (arg == L"--theme" && i + 1 < argc)
             options.themeFile = argv[++i];
+        else if (arg == L"--skin" && i + 1 < argc)
+            options.skinFile = argv[++i];
         else if (arg == L"--interactive")
             options.interactive = true;
     }
@@ -117,6 +122,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
             ++failures;
             continue;
         }
+        if (!options.skinFile.empty())
+            SetWindowSkin(window, options.skinFile.c_str());
         SetForegroundWindow(window);
         UpdateWindow(window);
         PumpFor(300);

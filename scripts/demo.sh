@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the demo host under Wine. Screenshots of its windows
 # are written as PNG files into the folder given (default: build/screenshots).
-#   scripts/demo.sh [--out DIR] [--theme FILE] [--interactive]
+#   scripts/demo.sh [--out DIR] [--theme FILE] [--skin FILE] [--interactive]
 # The default theme is samples/themes/Kalvo.thm; the other sample is samples/themes/Ember.thm.
+# --skin puts a window skin (e.g. samples/skins/Slate/window.skin) on every page.
 # --interactive keeps the windows open on the real display named by $DISPLAY.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -16,6 +17,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --interactive) interactive=1; args+=(--interactive); shift ;;
     --theme) theme=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); args+=(--theme "Z:${theme//\//\\}"); shift 2 ;;
+    --skin) skin=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); args+=(--skin "Z:${skin//\//\\}"); shift 2 ;;
     *) args+=("$1"); shift ;;
   esac
 done

@@ -5,6 +5,7 @@
 
 #include "core/ThemeRecords.h"
 #include "support/TestPaths.h"
+#include "support/TextMutation.h"
 #include "support/ThemeExpectations.h"
 #include "KalvoxTheme.h"
 
@@ -206,27 +207,6 @@ TEST(BadThemeFiles, ManyLoadsLeaveNoHandleOrHeapBehind) {
 }
 
 namespace {
-
-// A bounded, deterministic mutation of a theme text: byte flips, inserted syntax
-// characters, cut and repeated spans, truncation.
-std::string Mutate(std::string text, std::mt19937& random) {
-    static const char kSyntax[] = "[]=;#{}\"' ,.H\r\n\t0123456789abcdefABCDEF-+nonexTransparentvertical";
-    int steps = 1 + random() % 8;
-    for (int step = 0; step < steps && !text.empty(); ++step) {
-        size_t at = random() % text.size();
-        switch (random() % 6) {
-        case 0: text[at] = static_cast<char>(random()); break;
-        case 1: text.insert(at, 1, kSyntax[random() % (sizeof(kSyntax) - 1)]); break;
-        case 2: text.erase(at, random() % 64); break;
-        case 3: text.insert(at, text.substr(random() % text.size(), random() % 128)); break;
-        case 4: text.resize(at); break;
-        default:
-            text.insert(at, std::string(random() % 600, kSyntax[random() % (sizeof(kSyntax) - 1)]));
-            break;
-        }
-    }
-    return text;
-}
 
 void CheckMutant(const std::string& text, const std::string& other) {
     ASSERT_TRUE(LoadAndRelease(text));

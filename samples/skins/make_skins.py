@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+# Writes the sample window skins: for each, a PNG skin image (plain RGBA, no colour-space
+# chunks) and its definition file. Every frame piece is cut from one small frame drawn
+# whole, so that the pieces meet without seams.
+#   Slate: an opaque frame with rounded top corners, a maximised and a caption-less layout,
+#          caption buttons and a drop shadow.
+#   Glass: a translucent frame (the layered border draws it), with a maximised layout.
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WIDTH, HEIGHT = 200, 96
+
+
+def write_png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+                + chunk(b"IEND", b""))
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+# One whole frame: its size, the thickness of caption, sides and bottom, the radius of the
+# rounded top corners. The pieces of a layout are cut from it at these places.
+class Frame:
+    def __init__(self, x, y, corner, middle, top, side, bottom, radius):
+        self.x, self.y = x, y
+        self.corner, self.middle = corner, middle
+        self.top, self.side, self.bottom, self.radius = top, side, bottom, radius
+        self.w = 2 * corner + middle
+        self.h = top + 4 + bottom
+
+    def contains(self, x, y):
+        return self.x <= x < self.x + self.w and self.y <= y < self.y + self.h
+
+    def pieces(self):
+        c, m, s, t, b, x, y = self.corner, self.middle, self.side, self.top, self.bottom, self.x, self.y
+        return {
+            "TopLeft": (x, y, c, t), "TopMiddle": (x + c, y, m, t), "TopRight": (x + c + m, y, c, t),
+            "MiddleRight": (x + self.w - s, y + t, s, 4), "BottomRight": (x + c + m, y + t + 4, c, b),
+            "BottomMiddle": (x + c, y + t + 4, m, b), "BottomLeft": (x, y + t + 4, c, b),
+            "MiddleLeft": (x, y + t, s, 4),
+        }
+
+
+def frame_pixel(f, x, y, look):
+    fx, fy = x - f.x, y - f.y
+    r = f.radius
+    if r and fy < r and (fx < r or fx >= f.w - r):
+        cx = r if fx < r else f.w - 1 - r
+        d2 = (fx - cx) ** 2 + (fy - r) ** 2
+        if d2 > r * r:
+            return (0, 0, 0, 0)
+    inside_x = f.side <= fx < f.w - f.side
+    inside_y = f.top <= fy < f.h - f.bottom
+    if inside_x and inside_y:
+        return (0, 0, 0, 0)  # the client area: never cut into a piece
+    edge = fx == 0 or fy == 0 or fx == f.w - 1 or fy == f.h - 1
+    if edge:
+        return look["outline"]
+    if fy < f.top and inside_x or fy < f.top - 1:
+        c = mix(look["caption"][0], look["caption"][1], fy / max(f.top - 1, 1))
+        return c + (look["alpha"],)
+    next_to_client = (fx == f.side - 1 or fx == f.w - f.side) or fy == f.h - f.bottom
+    return (look["inner"] if next_to_client else look["border"] + (look["alpha"],))
+
+
+BUTTON = 16
+BUTTONS = {"Close": 0, "Minimize": 16, "Maximize": 32, "Restore": 48}
+BUTTON_X = 136
+
+
+def glyph(kind, x, y):
+    if kind == "Close":
+        return 4 <= x <= 11 and 4 <= y <= 11 and (abs(x - y) <= 0 or abs(x + y - 15) <= 0 or abs(x - y) == 1
+                                                   or abs(x + y - 15) == 1)
+    if kind == "Minimize":
+        return 4 <= x <= 11 and 10 <= y <= 11
+    if kind == "Maximize":
+        return 4 <= x <= 11 and 4 <= y <= 11 and (x in (4, 11) or y in (4, 5, 11))
+    return (6 <= x <= 11 and 4 <= y <= 9 and (x in (6, 11) or y in (4, 9))) or \
+           (4 <= x <= 9 and 6 <= y <= 11 and (x in (4, 9) or y in (6, 11)))
+
+
+def button_pixel(x, y, look):
+    state, bx = divmod(x - BUTTON_X, BUTTON)
+    for kind, row in BUTTONS.items():
+        if row <= y < row + BUTTON:
+            by = y - row
+            if (bx in (0, 15) and by in (0, 15)):
+                return (0, 0, 0, 0)
+            face = look["buttons"][kind if kind == "Close" else "Other"][state]
+            if bx in (0, 15) or by in (0, 15):
+                return look["outline"]
+            if glyph(kind, bx, by):
+                return (255, 255, 255, 255) if state != 3 else (200, 200, 200, 255)
+            return mix(face, (0, 0, 0), by / 40) + (255,)
+    return (0, 0, 0, 0)
+
+
+ICON = (BUTTON_X, 64, 16, 16)
+
+
+def icon_pixel(x, y):
+    ix, iy = x - ICON[0], y - ICON[1]
+    d2 = (ix - 7.5) ** 2 + (iy - 7.5) ** 2
+    if d2 > 49:
+        return (0, 0, 0, 0)
+    return mix((250, 210, 90), (200, 120, 30), iy / 15) + (255,)
+
+
+def write_skin(name, look, layouts, extra):
+    folder = os.path.join(HERE, name)
+    os.makedirs(folder, exist_ok=True)
+
+    def pixel(x, y):
+        for section, f in layouts:
+            if f.contains(x, y):
+                return frame_pixel(f, x, y, look)
+        if BUTTON_X <= x < BUTTON_X + 4 * BUTTON and y < 4 * BUTTON:
+            return button_pixel(x, y, look)
+        if ICON[0] <= x < ICON[0] + ICON[2] and ICON[1] <= y < ICON[1] + ICON[3]:
+            return icon_pixel(x, y)
+        return (0, 0, 0, 0)
+
+    write_png(os.path.join(folder, "window.png"), WIDTH, HEIGHT, pixel)
+    lines = ["; %s: a window skin of Kalvox64, written by samples/skins/make_skins.py." % name, "",
+             "[General]", "Image = window.png", ""]
+    for section, f in layouts:
+        lines.append("[%s]" % section)
+        lines += look["style"].get(section, [])
+        for key, rect in f.pieces().items():
+            lines.append("%s = %d, %d, %d, %d" % ((key,) + rect))
+        for corner in ("TopLeft", "TopRight"):
+            if f.radius:
+                lines.append("%s.SizingMargins = %d, %d, 0, 0" % (corner, f.radius, f.radius))
+        lines.append("ThickFrame.SizingThickness = %d, %d, %d, %d" % (f.side, f.side, 4, f.bottom))
+        lines.append("")
+    top = layouts[0][1]
+    for kind, row in BUTTONS.items():
+        # Buttons sit inside the top-right corner piece, right-aligned, 2 pixels apart.
+        order = {"Close": 0, "Maximize": 1, "Restore": 1, "Minimize": 2}[kind]
+        right = top.x + top.w - top.side - 2 - order * (BUTTON + 2)
+        lines += ["[%s Button]" % kind,
+                  "Window = %d, %d, %d, %d" % (right - BUTTON, top.y + (top.top - BUTTON) // 2, BUTTON, BUTTON)]
+        for state, key in enumerate(("Normal", "Hot", "Pushed", "Disabled")):
+            lines.append("%s = %d, %d, %d, %d" % (key, BUTTON_X + state * BUTTON, row, BUTTON, BUTTON))
+        lines.append("")
+    lines += ["[Icon Image]", "Window = %d, %d, 16, 16" % (top.x + 6, top.y + (top.top - 16) // 2),
+              "Normal = %d, %d, %d, %d" % ICON, "",
+              "[Caption Text]", "Window = %d, %d, %d, %d" % (top.x + 26, top.y + 4, top.w - 26 - 60, top.top - 8),
+              "Text Color = #FFFFFF", "Text Size = 9", "Text Font = Tahoma", "Text Attributes = bold", ""]
+    lines += extra
+    with open(os.path.join(folder, "window.skin"), "w", newline="\r\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+SLATE = {
+    "outline": (24, 30, 42, 255), "caption": ((96, 122, 160), (48, 66, 96)), "border": (60, 80, 112),
+    "inner": (32, 40, 56, 255), "alpha": 255,
+    "buttons": {"Close": [(200, 70, 60), (230, 100, 90), (150, 40, 30), (140, 140, 140)],
+                "Other": [(90, 110, 150), (120, 140, 180), (60, 80, 110), (140, 140, 140)]},
+    # Stretched edges: one blend per edge instead of one per tile.
+    "style": {"Framework": ["Style = StretchMiddle"], "Framework.FullScreen": ["Style = StretchMiddle"],
+              "Framework.NoCaption": ["Style = StretchMiddle"]},
+}
+GLASS = {
+    "outline": (20, 40, 60, 200), "caption": ((150, 200, 240), (60, 120, 180)), "border": (80, 140, 200),
+    "inner": (30, 60, 90, 220), "alpha": 160,
+    "buttons": {"Close": [(210, 80, 70), (240, 110, 100), (160, 50, 40), (150, 150, 150)],
+                "Other": [(70, 130, 190), (100, 160, 220), (50, 100, 150), (150, 150, 150)]},
+    "style": {"Framework": ["Style = Translucent", "Shadow.Thickness = 0, 0, 0, 0"]},
+}
+
+write_skin("Slate", SLATE, [("Framework", Frame(0, 0, 60, 8, 28, 5, 5, 6)),
+                            ("Framework.FullScreen", Frame(0, 40, 4, 8, 24, 2, 2, 0)),
+                            ("Framework.NoCaption", Frame(0, 70, 6, 4, 5, 5, 5, 0))],
+           ["[Shadow]", "Darkness = 120", "Sharpness = 6", "XOffset = 4", "YOffset = 4", ""])
+write_skin("Glass", GLASS, [("Framework", Frame(0, 0, 60, 8, 28, 6, 6, 7)),
+                            ("Framework.FullScreen", Frame(0, 40, 4, 8, 24, 2, 2, 0))], [])

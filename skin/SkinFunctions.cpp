@@ -1,0 +1,100 @@
+#include "skin/SkinFunctions.h"
+
+#include "core/StringConvert.h"
+#include "skin/SkinFrame.h"
+
+using FWSkin::CSkinFrame;
+using FWSkin::FindSkinFrame;
+
+namespace {
+
+// Takes the frame off the window and deletes it: procedure, property and region go.
+void RemoveFrame(CSkinFrame* frame) {
+    frame->Attach(nullptr, TRUE);
+    frame->FreeSkin();
+    delete frame;
+}
+
+} // namespace
+
+KALVOX_API BOOL SetWindowSkin(HWND window, const wchar_t* file) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    if (file == nullptr) {
+        if (frame == nullptr)
+            return FALSE;
+        RemoveFrame(frame);
+        return TRUE;
+    }
+    if (!IsWindow(window))
+        return FALSE;
+    if (frame == nullptr)
+        frame = new CSkinFrame();
+    if (frame->LoadSkin(file) && frame->Attach(window, TRUE))
+        return TRUE;
+    // A skin that was on the window before is gone after a failed reload.
+    RemoveFrame(frame);
+    return FALSE;
+}
+
+KALVOX_API BOOL SetWindowSkin(HWND window, const char* file) {
+    CConvertedString wide(file);
+    return SetWindowSkin(window, wide.get() != nullptr ? wide.get() : L"");
+}
+
+KALVOX_API BOOL SetSkinOptions(HWND window, DWORD options) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    if (frame == nullptr)
+        return FALSE;
+    const DWORD drawn = FWSkin::SKINOPT_NOTIFYPAINT | FWSkin::SKINOPT_NOINACTIVEFADE | FWSkin::SKINOPT_SHADOW;
+    DWORD before = frame->options;
+    frame->SetOptions(options);
+    if ((before ^ options) & drawn)
+        frame->Invalidate(nullptr);
+    return TRUE;
+}
+
+KALVOX_API DWORD GetSkinOptions(HWND window) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    return frame != nullptr ? frame->options : 0;
+}
+
+KALVOX_API BOOL GetSkinRect(HWND window, UINT id, RECT* out) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    return frame != nullptr ? frame->GetSkinRect(id, out) : FALSE;
+}
+
+KALVOX_API BOOL SetSkinRect(HWND window, UINT id, const RECT* rect, BOOL redraw) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    return frame != nullptr ? frame->SetSkinRect(id, rect, redraw) : FALSE;
+}
+
+KALVOX_API BOOL SkinClientRectToWindowRect(HWND window, const RECT* client, RECT* out) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    FWSkin::CSkinLayout* layout = frame != nullptr ? frame->CurrentLayout() : nullptr;
+    if (layout == nullptr || client == nullptr || out == nullptr)
+        return FALSE;
+    *out = {client->left - layout->GetLeftBorder(), client->top - layout->GetTopBorder(),
+            client->right + layout->GetRightBorder(), client->bottom + layout->GetBottomBorder()};
+    return TRUE;
+}
+
+KALVOX_API BOOL AddSkinChild(HWND window, const char* section, UINT id, const wchar_t* text) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    return frame != nullptr ? frame->AddChild(section, id, TRUE, TRUE, text) : FALSE;
+}
+
+KALVOX_API BOOL AddSkinChild(HWND window, const char* section, UINT id, const char* text) {
+    CConvertedString wide(text);
+    return AddSkinChild(window, section, id, wide.get() != nullptr ? wide.get() : L"");
+}
+
+KALVOX_API BOOL SetSkinChildProperties(HWND window, UINT id, DWORD value, DWORD mask) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    FWSkin::CSkinBase* element = frame != nullptr ? frame->FindChild(id) : nullptr;
+    if (element == nullptr)
+        return FALSE;
+    DWORD old = element->properties;
+    element->properties = (old & ~mask) | (value & mask);
+    element->OnPropertiesChanged(old ^ element->properties);
+    return TRUE;
+}
