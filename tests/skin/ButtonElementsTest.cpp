@@ -438,6 +438,10 @@ TEST_F(ButtonFixture, ATextButtonKeepsAHostFontSizeAcrossPaints) {
     // A state without a section of its own takes the normal style.
     EXPECT_EQ(button.styles[LOOK_NORMAL].textColor, button.styles[LOOK_DISABLED].textColor);
     EXPECT_EQ((SKINRECT{}), button.images[LOOK_DISABLED][CSkinTxtBtn::PIECE_LEFT]);
+    // Face names longer than the record holds are cut to 31 characters.
+    CSkinTxtBtn longFace(&frame, 13);
+    ASSERT_TRUE(longFace.Load(&profile, "Long TextButton", L"Ok"));
+    EXPECT_STREQ("AVeryLongFaceNameThatDoesNotFit", longFace.styles[LOOK_NORMAL].face);
 }
 
 TEST_F(ButtonFixture, TheLabelsToolNeverTakesTheButtonsOrIdZero) {
