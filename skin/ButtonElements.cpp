@@ -324,17 +324,26 @@ BOOL CSkinTxtBtn::SetText(const wchar_t* newText) {
     needed.cy += 2;
     BeginLayout();
     const SKINRECT* normal = images[LOOK_NORMAL];
-    int left = normal[PIECE_LEFT].width, right = normal[PIECE_RIGHT].width;
-    int total = left + needed.cx + right;
+    int total = normal[PIECE_LEFT].width + needed.cx + normal[PIECE_RIGHT].width;
     if (rect.width < total) {
         if (flags & BTNFLAG_EXPANDLEFT)
             rect.x -= total - rect.width;
         rect.width = total;
     }
     rect.height = std::max(int(needed.cy), normal[PIECE_MIDDLE].height);
-    text.rect = {(rect.width - total) / 2 + left, 0, needed.cx, rect.height};
+    text.rect.width = needed.cx;
     EndLayout(0, 0);
     return TRUE;
+}
+
+// The label's place relative to the button, centred between the caps. Set again at
+// every layout end, so that the label follows a button that was moved without a layout
+// begin (the frame anchors new elements in place).
+void CSkinTxtBtn::PlaceLabel() {
+    const SKINRECT* normal = images[LOOK_NORMAL];
+    int left = normal[PIECE_LEFT].width;
+    int total = left + text.rect.width + normal[PIECE_RIGHT].width;
+    text.rect = {(rect.width - total) / 2 + left, 0, text.rect.width, rect.height};
 }
 
 int CSkinTxtBtn::GetText(wchar_t* buffer, int size) const {
@@ -348,6 +357,7 @@ void CSkinTxtBtn::BeginLayout() {
 
 void CSkinTxtBtn::EndLayout(int cx, int cy) {
     CSkinBase::EndLayout(cx, cy);
+    PlaceLabel();
     text.EndLayout(cx, cy);
 }
 

@@ -107,6 +107,7 @@ public:
     SKINRECT images[LOOK_COUNT][PIECE_COUNT];
 
 private:
+    void PlaceLabel();
     void ApplyFont(const TEXTSTYLE& style);
     void ApplyStyle(ButtonLook look);
     void BuildRegion();

@@ -370,6 +370,17 @@ TEST_F(ButtonFixture, TextButtonsWidenToTheirText) {
         EXPECT_EQ(lstrlenW(text), button.GetText(buffer, 64));
         EXPECT_STREQ(text, buffer);
     }
+    // Moved in place, as the frame anchors a new element, the label follows at the next
+    // layout pass.
+    CSkinTxtBtn moved(&frame, 12);
+    ASSERT_TRUE(moved.Load(&profile, "Ok TextButton", text));
+    SKINRECT label = moved.text.rect;
+    moved.rect.x += 30;
+    moved.rect.y += 7;
+    moved.BeginLayout();
+    moved.EndLayout(0, 0);
+    EXPECT_EQ((SKINRECT{label.x + 30, label.y + 7, label.width, label.height}), moved.text.rect);
+
     // The height follows a middle picture taller than the text.
     CSkinTxtBtn tall(&frame, 12);
     tall.images[LOOK_NORMAL][CSkinTxtBtn::PIECE_MIDDLE] = {0, 0, 2, 40};
