@@ -280,6 +280,13 @@ BOOL CSkinSb::FitToBackgrounds() {
     return TRUE;
 }
 
+void CSkinSb::LoadMargins(CProfile* profile) {
+    if (profile == nullptr || !profile->SelectSection(name.c_str()))
+        return;
+    std::fill(margins, margins + 4, 0);
+    profile->ReadRect("Margins", margins);
+}
+
 template <typename Change> BOOL CSkinSb::Relayout(Change change) {
     BeginLayout();
     BOOL result = change();
@@ -611,6 +618,21 @@ BOOL CSkinSb::OnSetCursor() {
 
 BOOL CSkinSb::OnAnimationTimer() {
     return FALSE;
+}
+
+CSkinSb* CreateSkinBar(ISkinFrame* owner, UINT id, const char* name, CProfile* profile, CSkinImg* left,
+                       CSkinImg* middle, CSkinImg* right) {
+    std::unique_ptr<CSkinImg> pieces[CSkinSb::BACK_COUNT] = {
+        std::unique_ptr<CSkinImg>(left), std::unique_ptr<CSkinImg>(middle), std::unique_ptr<CSkinImg>(right)};
+    if (left == nullptr)
+        return nullptr;
+    auto bar = std::make_unique<CSkinSb>(owner, id);
+    bar->name = name != nullptr ? name : "";
+    for (int i = 0; i < CSkinSb::BACK_COUNT; ++i)
+        bar->backgrounds[i] = std::move(pieces[i]);
+    bar->FitToBackgrounds();
+    bar->LoadMargins(profile);
+    return bar.release();
 }
 
 } // namespace FWSkin
