@@ -86,6 +86,9 @@ BOOL CSkinSbPart::SetImage(CProfile* profile, const char* section) {
         else
             made = std::make_unique<CSkinImg>(owner, id);
         made->anchor1 = this;
+        // A hidden part's new picture is hidden too (an animation then does not run).
+        if (IsHidden())
+            made->SetFlags(SKINFLAG_HIDDEN);
         // A section that does not load leaves the part without an image.
         if (made->Load(profile, wanted, nullptr)) {
             if (profile->GetString(wanted, "Style") == nullptr) {
@@ -106,7 +109,7 @@ BOOL CSkinSbPart::SetImage(CProfile* profile, const char* section) {
 CSkinImg* CSkinSbPart::PlainImage() {
     if (!image || typeid(*image) != typeid(CSkinImg)) {
         image = std::make_unique<CSkinImg>(owner, id);
-        image->flags |= IMGFLAG_CENTER;
+        image->flags |= IMGFLAG_CENTER | (flags & SKINFLAG_HIDDEN);
         image->anchor1 = this;
     }
     imageSection.clear();

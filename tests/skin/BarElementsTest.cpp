@@ -272,6 +272,16 @@ TEST_F(BarFixture, PartImagesComeFromSectionsFilesAndBitmaps) {
     EXPECT_FALSE(bar->SetPartImage(part, &profile, "Missing Image"));
     EXPECT_EQ(nullptr, part->image);
     EXPECT_TRUE(frame.timers.empty());
+    // A hidden part's new picture is hidden and does not animate until the part is shown.
+    bar->ShowPart(0, FALSE);
+    EXPECT_TRUE(bar->SetPartImage(part, &profile, "Spin Image"));
+    EXPECT_TRUE(part->image->IsHidden());
+    EXPECT_TRUE(frame.timers.empty());
+    bar->ShowPart(0, TRUE);
+    EXPECT_FALSE(part->image->IsHidden());
+    EXPECT_EQ(1u, frame.timers.size());
+    EXPECT_TRUE(bar->SetPartImage(part, &profile, nullptr));
+    EXPECT_TRUE(frame.timers.empty());
     EXPECT_EQ(0, bar->GetPartImage(part, name, 32));
 
     // A file or a bitmap makes a plain centred image.
