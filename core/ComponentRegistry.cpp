@@ -23,6 +23,8 @@ CreatorSlot g_Creators[kMaxCreators];
 int g_CreatorCount;
 ApplierSlot g_Appliers[kMaxAppliers];
 int g_ApplierCount;
+DialogFrameSkinner g_DialogFrameSkinner;
+bool g_HasDialogFrameSkinner;
 
 } // namespace
 
@@ -72,4 +74,13 @@ SchemeApplier FindSchemeApplier(const char* className) {
         if (lstrcmpiA(g_Appliers[i].className, className) == 0)
             return g_Appliers[i].apply;
     return nullptr;
+}
+
+void RegisterDialogFrameSkinner(const DialogFrameSkinner& skinner) {
+    g_DialogFrameSkinner = skinner;
+    g_HasDialogFrameSkinner = true;
+}
+
+const DialogFrameSkinner* FindDialogFrameSkinner() {
+    return g_HasDialogFrameSkinner ? &g_DialogFrameSkinner : nullptr;
 }
