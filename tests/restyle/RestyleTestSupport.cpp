@@ -2,6 +2,8 @@
 
 #include "KalvoxTheme.h"
 
+#include <cstring>
+
 namespace {
 
 int Channel(COLORREF c, int shift) {
@@ -29,4 +31,27 @@ Painted::Painted(HWND window, UINT message, LPARAM lParam, DWORD fill)
     Fill(fill);
     result = SendMessageW(window, message, reinterpret_cast<WPARAM>(dc()), lParam);
     GdiFlush();
+}
+
+PROC* ProgramImportSlot(const char* function) {
+    auto base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    auto nt =
+        reinterpret_cast<IMAGE_NT_HEADERS64*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+    for (; descriptor->Name != 0; ++descriptor) {
+        if (lstrcmpiA(reinterpret_cast<char*>(base + descriptor->Name), "user32.dll") != 0 ||
+            descriptor->OriginalFirstThunk == 0)
+            continue;
+        auto names = reinterpret_cast<IMAGE_THUNK_DATA64*>(base + descriptor->OriginalFirstThunk);
+        auto slots = reinterpret_cast<PROC*>(base + descriptor->FirstThunk);
+        for (size_t i = 0; names[i].u1.AddressOfData != 0; ++i) {
+            if (IMAGE_SNAP_BY_ORDINAL64(names[i].u1.Ordinal))
+                continue;
+            auto byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names[i].u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<char*>(byName->Name), function) == 0)
+                return &slots[i];
+        }
+    }
+    return nullptr;
 }

@@ -20,3 +20,6 @@ public:
     Painted(HWND window, UINT message, LPARAM lParam = 0, DWORD fill = 0xFFFF00FF);
     LRESULT result = 0;
 };
+
+// The slot of the program's own import of a user32 function; null when it imports none.
+PROC* ProgramImportSlot(const char* function);
