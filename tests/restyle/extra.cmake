@@ -3,7 +3,7 @@ foreach(program GlobalSubclassTest ProgressBarTest RealDialogsTest RestyleApiTes
     RestyleNoBackgroundTest FileDialogSeedTest)
   if(TARGET ${program})
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RestyleTestSupport.cpp)
-    target_link_libraries(${program} PRIVATE psapi)
+    target_link_libraries(${program} PRIVATE psapi comdlg32 shell32)
   endif()
 endforeach()
 
