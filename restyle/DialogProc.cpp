@@ -274,10 +274,17 @@ LRESULT CALLBACK GlobalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT GlobalDialog_OnInitDialog(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    SUBCLASSDATA* previous = GetSubclassData(dialog);
     auto* data = NewTaggedRecord<SUBCLASSDATA>(RecordKind::Dialog);
     if (data == nullptr || !AttachTaggedRecord(dialog, data)) {
         FreeTaggedRecord(data);
         return CallStockDialog(dialog, WM_INITDIALOG, wParam, lParam);
+    }
+    // A host that sends WM_INITDIALOG again gets a fresh record; the one it replaces is
+    // freed rather than lost with its image.
+    if (previous != nullptr) {
+        GlobalDialog_FreeBackgroundImage(previous);
+        FreeTaggedRecord(previous);
     }
     data->enabled = 1;
     InheritEnabledFromParent(dialog, data);

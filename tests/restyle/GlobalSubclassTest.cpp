@@ -13,6 +13,7 @@
 #include "core/ComponentRegistry.h"
 #include "core/ImportHook.h"
 #include "core/Library.h"
+#include "core/Skin.h"
 #include "core/ThemeRecords.h"
 #include "panels/TabControl.h"
 #include "restyle/DialogProc.h"
@@ -64,8 +65,11 @@ bool FakeFrameBorders(HWND window, RECT* thickness) {
     *thickness = kFrameBorders;
     return true;
 }
-Kalvo::ISkin* FakeFrameImage(HWND) {
-    return nullptr;
+// The frame image of one dialog, while the test lets it have one.
+HWND g_FramedDialog;
+Kalvo::CSkin* g_FrameImage;
+Kalvo::ISkin* FakeFrameImage(HWND window) {
+    return window == g_FramedDialog ? g_FrameImage : nullptr;
 }
 
 // The Static class is taken over in its ANSI form, so it is read that way.
@@ -318,6 +322,53 @@ TEST(DialogBackground, ImagePositionsInPercentPixelsAndTiles) {
             EXPECT_EQ(red, painted.Colour(client.cx - 1, client.cy - 1));
         DestroyWindow(dialog);
     }
+}
+
+TEST(DialogBackground, AFramePartIsDrawnOnlyWhileTheFrameHasItsImage) {
+    HWND dialog = MakeDialog();
+    ASSERT_NE(nullptr, dialog);
+    Kalvo::CSkin frameImage;
+    std::vector<uint32_t> pixels(32 * 8, 0xFF0000FF);
+    for (int x = 16; x < 32; ++x)
+        for (int y = 0; y < 8; ++y)
+            pixels[y * 32 + x] = 0xFF00FF00;
+    ASSERT_TRUE(frameImage.AttachBitmap(MakeDib(32, 8, pixels)));
+    g_FramedDialog = dialog;
+    g_FrameImage = &frameImage;
+    BKIMAGEINFO info = {};
+    info.flags = GSD_BKIMAGE_FRAMEPART | GSD_BKIMAGE_PIXELS;
+    info.frameRect = {16, 0, 32, 8};
+    info.x = 4;
+    info.y = 6;
+    SendMessageW(dialog, WM_GSD_SETBKIMAGE, 0, reinterpret_cast<LPARAM>(&info));
+    {
+        Painted painted(dialog, WM_ERASEBKGND);
+        EXPECT_EQ(RGB(0, 255, 0), painted.Colour(4, 6));
+        EXPECT_EQ(RGB(0, 255, 0), painted.Colour(19, 13));
+        EXPECT_NE(RGB(0, 255, 0), painted.Colour(20, 6));
+    }
+    // The frame goes away with its image: the dialog keeps no pointer to it.
+    g_FrameImage = nullptr;
+    {
+        Painted painted(dialog, WM_ERASEBKGND);
+        EXPECT_TRUE(NearColour(ExpectedDialogRow(6, painted.height()), painted.Colour(4, 6), 3));
+    }
+    g_FramedDialog = nullptr;
+    DestroyWindow(dialog);
+}
+
+TEST(DialogBackground, AnswersTheBackgroundRequestsOfItsChildren) {
+    HWND dialog = MakeDialog();
+    ASSERT_NE(nullptr, dialog);
+    SIZE size = ClientSize(dialog);
+    DibSurface surface(size.cx, size.cy);
+    surface.Fill(0xFFFF00FF);
+    RECT part = {10, 20, 60, 40};
+    EXPECT_EQ(1, SendMessageW(dialog, g_msgDrawBackground, reinterpret_cast<WPARAM>(surface.dc()),
+                              reinterpret_cast<LPARAM>(&part)));
+    EXPECT_TRUE(NearColour(ExpectedDialogRow(30, size.cy), surface.Colour(30, 30), 3));
+    EXPECT_EQ(RGB(255, 0, 255), surface.Colour(5, 5));
+    DestroyWindow(dialog);
 }
 
 TEST(DialogBackground, StaticColouredChildrenAreTransparentExceptEditsWithEdgesAndComboBoxes) {
@@ -586,6 +637,8 @@ TEST(Lifetime, AThousandDialogsLeaveHandlesAndMemoryAsTheyWere) {
             info.flags = GSD_BKIMAGE_BITMAP;
             info.bitmap = MakeDib(4, 4, std::vector<uint32_t>(16, 0xFF00FF00));
             SendMessageW(dialog, WM_GSD_SETBKIMAGE, 0, reinterpret_cast<LPARAM>(&info));
+            if (i % 2 == 0) // a host that initialises its dialog twice
+                SendMessageW(dialog, WM_INITDIALOG, 0, 0);
             { Painted painted(dialog, WM_ERASEBKGND); }
             { Painted painted(GetDlgItem(dialog, 1), WM_PRINTCLIENT, PRF_CLIENT); }
             { Painted painted(GetDlgItem(dialog, 4), WM_PRINTCLIENT, PRF_CLIENT); }
