@@ -40,14 +40,9 @@ void* FindTaggedRecord(HWND window, RecordKind kind) {
     void* record = GetPropW(window, MAKEINTATOM(g_atomGlobalSubclassData));
     if (record == nullptr)
         return nullptr;
-    // Only our own records carry a tag, and only windows of our classes carry our records;
-    // the class check keeps a foreign property value from being read as a tag at all.
-    ATOM atom = static_cast<ATOM>(GetClassLongW(window, GCW_ATOM));
-    bool plausible = (kind == RecordKind::Dialog && atom == 32770) ||
-                     (kind == RecordKind::TrackbarGuard && atom == g_TrackbarAtom && atom != 0) ||
-                     kind == RecordKind::WorkerW;
-    if (!plausible)
-        return nullptr;
+    // Only the library writes this property, and every record it writes has a tag; the
+    // window's class is not asked, since classes made from the dialog class carry records
+    // of their own.
     return TagOf(record)->kind == kind ? record : nullptr;
 }
 

@@ -54,8 +54,8 @@ void SetStockClassProc(RestyledClass which, WNDPROC procedure);
 
 // Three kinds of record hang under the one "kalGlobalSubclassData" property: a dialog's
 // SUBCLASSDATA, a trackbar's guard and a WorkerW's kept procedure. Each is allocated
-// behind a tag saying its kind, so a window whose property holds another kind (or a
-// property some other code set) is never read as the wrong record.
+// behind a tag saying its kind, so a window whose property holds another kind is never
+// read as the wrong record.
 enum class RecordKind : DWORD { Dialog = 0x444C4752, TrackbarGuard = 0x54524B47, WorkerW = 0x57524B57 };
 
 void* AllocateTaggedRecord(RecordKind kind, size_t size);

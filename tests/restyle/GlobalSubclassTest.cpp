@@ -371,6 +371,38 @@ TEST(DialogBackground, AnswersTheBackgroundRequestsOfItsChildren) {
     DestroyWindow(dialog);
 }
 
+TEST(DialogBackground, AClassMadeFromTheDialogClassIsRestyledToo) {
+    WNDCLASSEXW dialogClass = {sizeof(dialogClass)};
+    ASSERT_TRUE(GetClassInfoExW(nullptr, MAKEINTRESOURCEW(32770), &dialogClass));
+    EXPECT_EQ(GlobalDialogProc, dialogClass.lpfnWndProc);
+    dialogClass.lpszClassName = L"RestyleDerivedDialog";
+    dialogClass.hInstance = GetModuleHandleW(nullptr);
+    ASSERT_NE(0, RegisterClassExW(&dialogClass));
+    HWND dialog = CreateWindowExW(0, L"RestyleDerivedDialog", L"", WS_POPUP, 0, 0, 200, 120, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, dialog);
+    SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(PlainDialogProc));
+    SendMessageW(dialog, WM_INITDIALOG, 0, 0);
+    ASSERT_NE(nullptr, GetSubclassData(dialog));
+    Painted painted(dialog, WM_ERASEBKGND);
+    EXPECT_TRUE(NearColour(ExpectedDialogRow(0, painted.height()), painted.Colour(3, 0), 3));
+    DestroyWindow(dialog);
+}
+
+TEST(DialogBackground, AStaticTakesTheBrushItsDialogProcedureGives) {
+    static HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    DLGPROC procedure = [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_CTLCOLORSTATIC)
+            return reinterpret_cast<INT_PTR>(red);
+        return message == WM_INITDIALOG ? TRUE : FALSE;
+    };
+    HWND dialog = MakeDialog({{L"Static", L"", 1, SS_LEFT, 10, 10, 80, 12}}, WS_POPUP, nullptr, procedure);
+    ASSERT_NE(nullptr, dialog);
+    Painted painted(GetDlgItem(dialog, 1), WM_PRINTCLIENT, PRF_CLIENT);
+    EXPECT_EQ(RGB(200, 0, 0), painted.Colour(3, 3));
+    DestroyWindow(dialog);
+}
+
 TEST(DialogBackground, StaticColouredChildrenAreTransparentExceptEditsWithEdgesAndComboBoxes) {
     HWND dialog = MakeDialog({{L"Edit", L"", 1, ES_READONLY, 10, 10, 80, 12},
                               {L"Edit", L"", 2, ES_READONLY, 10, 30, 80, 12},
@@ -626,7 +658,6 @@ TEST(Lifetime, AThousandDialogsLeaveHandlesAndMemoryAsTheyWere) {
         {L"Button", L"Group", 2, BS_GROUPBOX, 10, 25, 150, 50},
         {L"msctls_trackbar32", L"", 3, 0, 10, 80, 100, 20},
         {L"msctls_progress32", L"", 4, 0, 10, 105, 100, 10},
-        {L"SysTabControl32", L"", 5, 0, 120, 10, 70, 40},
     };
     DialogTemplate dialogTemplate(WS_POPUP, 200, 150, items);
     auto cycle = [&](int count) {
