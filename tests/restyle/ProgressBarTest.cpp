@@ -13,6 +13,7 @@
 #include "restyle/SubclassData.h"
 #include "support/DialogTemplate.h"
 #include "support/TestPaths.h"
+#include "support/TestWindow.h"
 #include "KalvoxRestyle.h"
 #include "KalvoxTheme.h"
 #include "RestyleTestSupport.h"
@@ -175,6 +176,27 @@ TEST(ProgressLook, TheMarqueeBlockMovesWithTheTimerAndWrapsAround) {
             EXPECT_TRUE(NearColour(background, painted.Colour(x, 8), 8)) << c.timers << " x " << x;
         DestroyWindow(fresh);
     }
+    DestroyWindow(bar);
+}
+
+TEST(ProgressLook, SetMarqueeRunsTheTimerThatMovesTheBlockAndStopsIt) {
+    HWND bar = MakeBar(PBS_MARQUEE, 300);
+    ASSERT_NE(nullptr, bar);
+    COLORREF background = ImageColour(g_ProgressBarTheme.BackgroundImageArea);
+    int width = g_ProgressBarTheme.MarqueeImageArea[2];
+    auto blockLeftEdgeMoved = [&] {
+        Painted painted(bar, WM_PRINTCLIENT, PRF_CLIENT);
+        return NearColour(background, painted.Colour(width / 2, 8), 8);
+    };
+    ASSERT_FALSE(blockLeftEdgeMoved());
+    EXPECT_EQ(1, SendMessageW(bar, PBM_SETMARQUEE, TRUE, 10));
+    EXPECT_TRUE(PumpUntil(blockLeftEdgeMoved, 3000));
+    EXPECT_EQ(0, SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0));
+    Painted stopped(bar, WM_PRINTCLIENT, PRF_CLIENT);
+    PumpUntil([] { return false; }, 100);
+    Painted later(bar, WM_PRINTCLIENT, PRF_CLIENT);
+    for (int x = 0; x < 300; x += 5)
+        ASSERT_EQ(stopped.Colour(x, 8), later.Colour(x, 8)) << x;
     DestroyWindow(bar);
 }
 
