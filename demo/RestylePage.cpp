@@ -16,27 +16,36 @@ namespace {
 std::wstring g_FileDialogShot;
 bool g_FileDialogSaved;
 
-BOOL CALLBACK FindOpenDialog(HWND window, LPARAM found) {
-    if (GetClassLongW(window, GCW_ATOM) == 32770 && IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
+struct DialogSearch {
+    bool visibleOnly;
+    HWND found;
+};
+
+BOOL CALLBACK FindOpenDialog(HWND window, LPARAM search) {
+    auto* wanted = reinterpret_cast<DialogSearch*>(search);
+    if (GetClassLongW(window, GCW_ATOM) == 32770 && (!wanted->visibleOnly || IsWindowVisible(window))) {
+        wanted->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-// Screenshots the file dialog once it has painted, then cancels it; gives up after a while.
+// Screenshots the file dialog once it shows, then cancels it; after 15 s whatever dialog
+// there is gets ended, so the demo never waits for ever.
 void CALLBACK FileDialogTimer(HWND, UINT, UINT_PTR, DWORD) {
     static int ticks = 0;
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindOpenDialog, reinterpret_cast<LPARAM>(&dialog));
-    ++ticks;
-    if (dialog == nullptr && ticks < 50)
+    DialogSearch search = {++ticks < 50, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindOpenDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr)
         return;
-    if (dialog != nullptr) {
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        g_FileDialogSaved = SaveWindowScreenshot(dialog, g_FileDialogShot.c_str());
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (!search.visibleOnly) {
+        EndDialog(search.found, IDCANCEL);
+        return;
     }
+    RedrawWindow(search.found, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    g_FileDialogSaved = SaveWindowScreenshot(search.found, g_FileDialogShot.c_str());
+    PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
 }
 
 void ShowFileDialog(const DemoContext& context) {

@@ -469,6 +469,24 @@ TEST(DialogInit, SkinsTopLevelDialogsHidesTheirSizeGripAndGivesMarkupControlsThe
     DestroyWindow(unskinned);
 }
 
+TEST(DialogInit, ASizedDialogIsRepaintedWholeOnceTheUserLetsGo) {
+    HWND dialog = MakeDialog({{L"Static", L"Label", 1, SS_LEFT, 10, 10, 80, 12}});
+    ASSERT_NE(nullptr, dialog);
+    SetWindowPos(dialog, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    HWND label = GetDlgItem(dialog, 1);
+    for (bool sized : {false, true}) {
+        UpdateWindow(dialog);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+        RECT size = {0, 0, 300, 200};
+        if (sized)
+            SendMessageW(dialog, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&size));
+        SendMessageW(dialog, WM_EXITSIZEMOVE, 0, 0);
+        EXPECT_EQ(sized, GetUpdateRect(label, nullptr, FALSE) != FALSE) << sized;
+        EXPECT_EQ(sized, GetUpdateRect(dialog, nullptr, FALSE) != FALSE) << sized;
+    }
+    DestroyWindow(dialog);
+}
+
 TEST(StaticLook, TextStaticsPaintOverTheGradientSliceUnderThem) {
     HWND dialog = MakeDialog({{L"Static", L"Hello", 1, SS_LEFT, 10, 40, 100, 12},
                               {L"Static", L"", 2, SS_SIMPLE, 10, 60, 100, 12},
