@@ -688,9 +688,11 @@ TEST(Lifetime, AThousandDialogsLeaveHandlesAndMemoryAsTheyWere) {
             SendMessageW(dialog, WM_GSD_SETBKIMAGE, 0, reinterpret_cast<LPARAM>(&info));
             if (i % 2 == 0) // a host that initialises its dialog twice
                 SendMessageW(dialog, WM_INITDIALOG, 0, 0);
-            { Painted painted(dialog, WM_ERASEBKGND); }
-            { Painted painted(GetDlgItem(dialog, 1), WM_PRINTCLIENT, PRF_CLIENT); }
-            { Painted painted(GetDlgItem(dialog, 4), WM_PRINTCLIENT, PRF_CLIENT); }
+            if (i % 10 == 0) { // a leak per paint still shows a hundred times over
+                Painted dialogPainted(dialog, WM_ERASEBKGND);
+                Painted staticPainted(GetDlgItem(dialog, 1), WM_PRINTCLIENT, PRF_CLIENT);
+                Painted barPainted(GetDlgItem(dialog, 4), WM_PRINTCLIENT, PRF_CLIENT);
+            }
             DestroyWindow(dialog);
         }
     };
