@@ -548,6 +548,31 @@ TEST(StaticLook, BitmapStaticsWithoutAlphaStayVisible) {
     DestroyWindow(dialog);
 }
 
+TEST(StaticLook, IconStaticsDrawTheirIconCentredOverTheGradient) {
+    HWND dialog = MakeDialog({{L"Static", L"", 1, SS_ICON | SS_CENTERIMAGE, 10, 40, 40, 40}});
+    ASSERT_NE(nullptr, dialog);
+    HWND image = GetDlgItem(dialog, 1);
+    SetWindowPos(image, nullptr, 0, 0, 64, 64, SWP_NOMOVE | SWP_NOZORDER);
+    // A 16 by 16 icon, opaque blue.
+    std::vector<uint32_t> blue(256, 0xFF0000FF);
+    HBITMAP colour = MakeDib(16, 16, blue);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO info = {TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    ASSERT_NE(nullptr, icon);
+    SendMessageW(image, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    Painted painted(image, WM_PRINTCLIENT, PRF_CLIENT);
+    EXPECT_EQ(RGB(0, 0, 255), painted.Colour(24, 24));
+    EXPECT_EQ(RGB(0, 0, 255), painted.Colour(39, 39));
+    EXPECT_NE(RGB(0, 0, 255), painted.Colour(23, 23));
+    EXPECT_TRUE(
+        NearColour(ExpectedDialogRow(RootRow(image, 2), ClientSize(dialog).cy), painted.Colour(2, 2), 3));
+    DestroyWindow(dialog);
+    DestroyIcon(icon);
+}
+
 TEST(GroupBoxLook, CaptionStripShowsTheParentsGradientAndTheFrameTheGroupColour) {
     HWND dialog = MakeDialog({{L"Button", L"Group", 1, BS_GROUPBOX, 10, 40, 150, 60},
                               {L"Button", L"", 2, BS_GROUPBOX, 10, 105, 150, 40}});
