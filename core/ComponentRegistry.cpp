@@ -26,6 +26,8 @@ ApplierSlot g_Appliers[kMaxAppliers];
 int g_ApplierCount;
 UnloadStepProc g_UnloadSteps[kMaxUnloadSteps];
 int g_UnloadStepCount;
+DialogFrameSkinner g_DialogFrameSkinner;
+bool g_HasDialogFrameSkinner;
 
 } // namespace
 
@@ -85,4 +87,13 @@ void RegisterUnloadStep(UnloadStepProc step) {
 void RunUnloadSteps() {
     for (int i = 0; i < g_UnloadStepCount; ++i)
         g_UnloadSteps[i]();
+}
+
+void RegisterDialogFrameSkinner(const DialogFrameSkinner& skinner) {
+    g_DialogFrameSkinner = skinner;
+    g_HasDialogFrameSkinner = true;
+}
+
+const DialogFrameSkinner* FindDialogFrameSkinner() {
+    return g_HasDialogFrameSkinner ? &g_DialogFrameSkinner : nullptr;
 }

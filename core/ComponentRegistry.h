@@ -31,6 +31,22 @@ typedef void (*UnloadStepProc)();
 void RegisterUnloadStep(UnloadStepProc step);
 void RunUnloadSteps();
 
+// The skinned-frame engine, as the dialog restyling needs it: put the theme's dialog
+// frame on a dialog (SetWindowSkin's result), read the four border thicknesses of a
+// window's current frame layout (false when it has no frame), and the frame's image
+// (null when it has no frame).
+namespace Kalvo {
+struct ISkin;
+}
+struct DialogFrameSkinner {
+    BOOL (*apply)(HWND window, const char* path);
+    bool (*borders)(HWND window, RECT* thickness);
+    Kalvo::ISkin* (*image)(HWND window);
+};
+void RegisterDialogFrameSkinner(const DialogFrameSkinner& skinner);
+// Null until the frame engine registers itself.
+const DialogFrameSkinner* FindDialogFrameSkinner();
+
 // A file-scope instance of one of these registers its component while the library's
 // static objects are constructed.
 struct ThemeRebuildRegistration {
@@ -40,6 +56,11 @@ struct ThemeRebuildRegistration {
 };
 struct ObjectCreatorRegistration {
     ObjectCreatorRegistration(const GUID& iid, ObjectCreator create) { RegisterObjectCreator(iid, create); }
+};
+struct DialogFrameSkinnerRegistration {
+    explicit DialogFrameSkinnerRegistration(const DialogFrameSkinner& skinner) {
+        RegisterDialogFrameSkinner(skinner);
+    }
 };
 struct SchemeApplierRegistration {
     SchemeApplierRegistration(const char* className, SchemeApplier apply) {

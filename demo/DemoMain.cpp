@@ -113,7 +113,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     std::wstring samples = SamplesFolder();
     std::wstring theme = options.themeFile.empty() ? samples + L"\\themes\\Kalvo.thm" : options.themeFile;
     LoadColorScheme(theme.c_str());
-    DemoContext context{instance, samples, theme, ThemeName(theme)};
+    DemoContext context{instance, samples, theme, ThemeName(theme), options.outFolder};
     std::vector<HWND> open;
     int failures = 0;
     for (auto& [name, create] : Pages()) {

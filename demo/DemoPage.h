@@ -12,6 +12,7 @@ struct DemoContext {
     std::wstring samplesFolder; // the sample themes and images
     std::wstring themeFile;     // the theme loaded for every page
     std::wstring themeName;     // its file name without folder and extension
+    std::wstring outFolder;     // where the screenshots go
 };
 
 // Creates the page's window, visible, at a size of its choosing; null when it cannot.

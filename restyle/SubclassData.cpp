@@ -1,17 +1,61 @@
 #include "restyle/SubclassData.h"
 
 #include "core/Library.h"
+#include "KalvoxTheme.h"
 
 namespace {
 
 WNDPROC g_StockClassProcs[static_cast<int>(RestyledClass::Count)];
+HWND g_LastDialogSeen;
+ATOM g_TrackbarAtom;
+SIZE g_CheckBoxGlyphSize = {13, 13};
+
+// Sixteen bytes keep the record behind it aligned for any member.
+struct alignas(16) RecordTag {
+    RecordKind kind;
+};
+
+RecordTag* TagOf(void* record) {
+    return static_cast<RecordTag*>(record) - 1;
+}
 
 } // namespace
 
-SUBCLASSDATA* GetSubclassData(HWND dialog) {
-    if (dialog == nullptr || g_atomGlobalSubclassData == 0)
+void* AllocateTaggedRecord(RecordKind kind, size_t size) {
+    auto* tag = static_cast<RecordTag*>(std::calloc(1, sizeof(RecordTag) + size));
+    if (tag == nullptr)
         return nullptr;
-    return static_cast<SUBCLASSDATA*>(GetPropW(dialog, MAKEINTATOM(g_atomGlobalSubclassData)));
+    tag->kind = kind;
+    return tag + 1;
+}
+
+void FreeTaggedRecord(void* record) {
+    if (record != nullptr)
+        std::free(TagOf(record));
+}
+
+void* FindTaggedRecord(HWND window, RecordKind kind) {
+    if (window == nullptr || g_atomGlobalSubclassData == 0)
+        return nullptr;
+    void* record = GetPropW(window, MAKEINTATOM(g_atomGlobalSubclassData));
+    if (record == nullptr)
+        return nullptr;
+    // Only the library writes this property, and every record it writes has a tag; the
+    // window's class is not asked, since classes made from the dialog class carry records
+    // of their own.
+    return TagOf(record)->kind == kind ? record : nullptr;
+}
+
+bool AttachTaggedRecord(HWND window, void* record) {
+    return SetPropW(window, MAKEINTATOM(g_atomGlobalSubclassData), record) != FALSE;
+}
+
+void DetachTaggedRecord(HWND window) {
+    RemovePropW(window, MAKEINTATOM(g_atomGlobalSubclassData));
+}
+
+SUBCLASSDATA* GetSubclassData(HWND dialog) {
+    return static_cast<SUBCLASSDATA*>(FindTaggedRecord(dialog, RecordKind::Dialog));
 }
 
 bool IsParentGloballySubclassed(HWND child) {
@@ -28,4 +72,32 @@ void SetStockClassProc(RestyledClass which, WNDPROC procedure) {
     int index = static_cast<int>(which);
     if (index >= 0 && index < static_cast<int>(RestyledClass::Count))
         g_StockClassProcs[index] = procedure;
+}
+
+bool ThemeGivesDialogBackground() {
+    return g_Colors.Dialog.Background.from != 0xFFFFFFFF;
+}
+
+HWND GetLastDialogSeen() {
+    return g_LastDialogSeen;
+}
+
+void SetLastDialogSeen(HWND dialog) {
+    g_LastDialogSeen = dialog;
+}
+
+ATOM GetTrackbarAtom() {
+    return g_TrackbarAtom;
+}
+
+void SetTrackbarAtom(ATOM atom) {
+    g_TrackbarAtom = atom;
+}
+
+SIZE GetCheckBoxGlyphSize() {
+    return g_CheckBoxGlyphSize;
+}
+
+void SetCheckBoxGlyphSize(SIZE size) {
+    g_CheckBoxGlyphSize = size;
 }

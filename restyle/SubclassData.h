@@ -1,23 +1,24 @@
-// The record a restyled dialog carries, the private messages of the dialog protocol and
-// the stock class procedures that the restyling keeps for what it does not handle.
+// The record a restyled dialog carries, the private messages of the dialog protocol, the
+// stock class procedures that the restyling keeps for what it does not handle, and the
+// few process-wide values the restyled controls share.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "KalvoxInterfaces.h"
+#include "KalvoxRestyle.h"
 
 namespace Kalvo {
 class CSkin;
 }
 
-// Sent to each new dialog at WM_INITDIALOG with lParam the dialog's SUBCLASSDATA; a
-// dialog refuses restyling by clearing the record's first byte.
-#define WM_GSD_QUERYOPTIONS 0x8294
-// lParam a BKIMAGEINFO: the host gives a restyled dialog a background image.
-#define WM_GSD_SETBKIMAGE 0x8295
 // Markup text controls answer 0x4D544850 ("PHTM") and then take the link colours.
 #define WM_MARKUP_QUERY 0x82BD
 #define WM_MARKUP_SETLINKCOLORS 0x82BE
+constexpr LRESULT kMarkupAnswer = 0x4D544850;
 
 struct SUBCLASSDATA {
     BYTE enabled;
@@ -25,7 +26,7 @@ struct SUBCLASSDATA {
     DWORD imageFlags;
     int x;
     int y;
-    Kalvo::CSkin* image; // owned, except for image kind 1 (the skinned frame's own image)
+    Kalvo::CSkin* image; // owned; kind 1 keeps none and asks the frame at every paint
     SKINRECT source;
 };
 
@@ -50,3 +51,37 @@ enum class RestyledClass : int {
 // The stock class procedure kept when the class was taken over; null before.
 WNDPROC GetStockClassProc(RestyledClass which);
 void SetStockClassProc(RestyledClass which, WNDPROC procedure);
+
+// Three kinds of record hang under the one "kalGlobalSubclassData" property: a dialog's
+// SUBCLASSDATA, a trackbar's guard and a WorkerW's kept procedure. Each is allocated
+// behind a tag saying its kind, so a window whose property holds another kind is never
+// read as the wrong record.
+enum class RecordKind : DWORD { Dialog = 0x444C4752, TrackbarGuard = 0x54524B47, WorkerW = 0x57524B57 };
+
+void* AllocateTaggedRecord(RecordKind kind, size_t size);
+void FreeTaggedRecord(void* record);
+// The window's record of that kind; null when the property is absent or of another kind.
+void* FindTaggedRecord(HWND window, RecordKind kind);
+bool AttachTaggedRecord(HWND window, void* record);
+void DetachTaggedRecord(HWND window);
+
+template <typename Record> Record* NewTaggedRecord(RecordKind kind) {
+    void* memory = AllocateTaggedRecord(kind, sizeof(Record));
+    return memory == nullptr ? nullptr : new (memory) Record();
+}
+
+// True when the loaded theme gives dialogs a background gradient.
+bool ThemeGivesDialogBackground();
+
+// The window that most recently entered the dialog class procedure; one window thread
+// is assumed, as the rectangle replacements carry no window.
+HWND GetLastDialogSeen();
+void SetLastDialogSeen(HWND dialog);
+
+// The trackbar class atom, read from the dummy trackbar at takeover; 0 before.
+ATOM GetTrackbarAtom();
+void SetTrackbarAtom(ATOM atom);
+
+// The check-box glyph, 13 by 13 unless UxTheme measured it.
+SIZE GetCheckBoxGlyphSize();
+void SetCheckBoxGlyphSize(SIZE size);

@@ -1,0 +1,37 @@
+// Kalvox64: process-wide restyling of dialogs and common controls.
+#pragma once
+
+#include "KalvoxLibrary.h"
+
+// Hands every dialog and common control created afterwards in the process to the
+// library: dialogs take the theme's background, frame skin and tab skin, their statics,
+// tabs, trackbars, rebars and progress bars the theme's look. Call once, on the window
+// thread, after LoadColorScheme. Nothing is undone later; the redirected user32 imports
+// are written back when the library unloads.
+KALVOX_API void GlobalSubclassDialog();
+
+// Sent to each new dialog while it initialises, lParam pointing to its restyling record;
+// a dialog keeps the stock look by setting the record's first byte to 0.
+#define WM_GSD_QUERYOPTIONS 0x8294
+// lParam a BKIMAGEINFO: a background image for a restyled dialog (not repainted).
+#define WM_GSD_SETBKIMAGE 0x8295
+
+// BKIMAGEINFO flags: the low three bits are the kind.
+#define GSD_BKIMAGE_NONE 0x0      // remove the image
+#define GSD_BKIMAGE_FRAMEPART 0x1 // frameRect of the dialog's skinned frame image
+#define GSD_BKIMAGE_BITMAP 0x2    // bitmap, owned by the library from then on
+#define GSD_BKIMAGE_FILE 0x3      // path, an image file
+#define GSD_BKIMAGE_TILE 0x10     // tiled over the client area from the position
+#define GSD_BKIMAGE_PIXELS 0x100  // x and y in pixels; else percent of the free space
+#define GSD_BKIMAGE_KEEPRTL 0x200 // bitmap orientation kept on right-to-left DCs
+
+struct BKIMAGEINFO {
+    DWORD reserved;
+    DWORD flags;
+    RECT frameRect; // left, top, right, bottom
+    HBITMAP bitmap;
+    const wchar_t* path;
+    int x;
+    int y;
+};
+static_assert(sizeof(BKIMAGEINFO) == 48, "BKIMAGEINFO layout");

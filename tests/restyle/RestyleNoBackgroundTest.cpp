@@ -1,0 +1,95 @@
+// The restyling over a theme that gives dialogs no background: only the dialog and
+// progress-bar classes change, and dialogs keep their stock colours.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "restyle/DialogProc.h"
+#include "restyle/GlobalSubclass.h"
+#include "restyle/ProgressBar.h"
+#include "restyle/SubclassData.h"
+#include "support/DialogTemplate.h"
+#include "support/TestPaths.h"
+#include "KalvoxRestyle.h"
+#include "KalvoxTheme.h"
+#include "RestyleTestSupport.h"
+
+namespace {
+
+const wchar_t* const kClasses[] = {L"#32770",
+                                   L"Button",
+                                   L"Static",
+                                   L"SysTabControl32",
+                                   L"ReBarWindow32",
+                                   L"msctls_trackbar32",
+                                   L"msctls_progress32",
+                                   L"SysAnimate32"};
+WNDPROC g_Before[8];
+
+WNDPROC ClassProcOf(const wchar_t* className) {
+    HWND window =
+        CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr)
+        return nullptr;
+    auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+    DestroyWindow(window);
+    return procedure;
+}
+
+class PlainThemeEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES |
+                                                               ICC_TAB_CLASSES | ICC_PROGRESS_CLASS |
+                                                               ICC_COOL_CLASSES | ICC_ANIMATE_CLASS};
+        InitCommonControlsEx(&controls);
+        for (int i = 0; i < 8; ++i)
+            g_Before[i] = ClassProcOf(kClasses[i]);
+        std::string theme = WriteScratchFile("nobackground.thm", "[Dialog]\r\nText = #102030\r\n");
+        ASSERT_TRUE(LoadColorScheme(theme.c_str()));
+        ASSERT_EQ(0xFFFFFFFFu, g_Colors.Dialog.Background.from);
+        GlobalSubclassDialog();
+    }
+};
+testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new PlainThemeEnvironment);
+
+TEST(PlainTheme, OnlyTheDialogAndProgressClassesAreTakenOverAndTheImportsRedirected) {
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_NE(nullptr, g_Before[i]) << i;
+        WNDPROC now = ClassProcOf(kClasses[i]);
+        if (i == 0)
+            EXPECT_EQ(GlobalDialogProc, now);
+        else if (i == 6)
+            EXPECT_EQ(ProgressBarWndProc, now);
+        else
+            EXPECT_EQ(g_Before[i], now) << i;
+    }
+    for (RestyledClass which : {RestyledClass::Button, RestyledClass::Static, RestyledClass::TabControl,
+                                RestyledClass::Trackbar, RestyledClass::Rebar, RestyledClass::Animate})
+        EXPECT_EQ(nullptr, GetStockClassProc(which)) << static_cast<int>(which);
+    for (RestyleHook hook :
+         {RestyleHook::AdjustWindowRectEx, RestyleHook::AdjustWindowRect, RestyleHook::SetWindowLongA})
+        EXPECT_NE(nullptr, GetRestyleHook(hook)) << static_cast<int>(hook);
+}
+
+TEST(PlainTheme, DialogsKeepTheStockBackgroundAndStaticColours) {
+    HWND dialog =
+        CreateTestDialog(DialogTemplate(WS_POPUP, 150, 100, {{L"Static", L"x", 1, SS_LEFT, 5, 5, 50, 10}}));
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_NE(nullptr, GetSubclassData(dialog));
+    EXPECT_EQ(1, GetSubclassData(dialog)->enabled);
+    Painted painted(dialog, WM_ERASEBKGND);
+    EXPECT_EQ(1, painted.result);
+    EXPECT_EQ(GetSysColor(COLOR_3DFACE), painted.Colour(3, 3));
+    EXPECT_EQ(GetSysColor(COLOR_3DFACE), painted.Colour(painted.width() - 1, painted.height() - 1));
+    LRESULT brush = SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(painted.dc()),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1)));
+    EXPECT_NE(reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH)), brush);
+    EXPECT_NE(0, brush);
+    DestroyWindow(dialog);
+}
+
+} // namespace

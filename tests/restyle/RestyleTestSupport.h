@@ -1,0 +1,25 @@
+// What the restyling tests share: the takeover once per program, the gradient a dialog
+// should show, and reading a window's painting into a DIB.
+#pragma once
+
+#include <windows.h>
+
+#include "support/DibSurface.h"
+
+// The colour of row y of a vertical gradient spanning height rows from the theme's
+// dialog background.
+COLORREF ExpectedDialogRow(int y, int height);
+
+// The window's client size.
+SIZE ClientSize(HWND window);
+
+// A DIB of the window's client size filled with fill, into which the message (with the
+// DIB's DC as wParam) was sent; the message's result in *result.
+class Painted : public DibSurface {
+public:
+    Painted(HWND window, UINT message, LPARAM lParam = 0, DWORD fill = 0xFFFF00FF);
+    LRESULT result = 0;
+};
+
+// The slot of the program's own import of a user32 function; null when it imports none.
+PROC* ProgramImportSlot(const char* function);
