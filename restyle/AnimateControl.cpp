@@ -4,10 +4,10 @@
 #include <mmsystem.h>
 #include <vfw.h>
 
-#include "core/Background.h"
 #include "core/GdiHolders.h"
 #include "core/StringConvert.h"
 #include "restyle/AviStructure.h"
+#include "restyle/ChildBackground.h"
 #include "restyle/SubclassData.h"
 
 #include <algorithm>
@@ -138,10 +138,9 @@ void Notify(const ANIMATEDATA* data, WORD code) {
                  reinterpret_cast<LPARAM>(data->window));
 }
 
-// The restyled dialog's background under the child. It goes through the background
-// protocol, which the restyled dialog answers with its gradient.
+// The restyled dialog's background under the child.
 void PaintBackgroundUnder(HWND child, HDC dc, const RECT& area) {
-    DrawParentBackground(child, dc, &area, 0);
+    PaintChildBackground(child, dc, &area);
 }
 
 // Frames stored in one of these are handed to GDI as they are; the stream handler does

@@ -10,6 +10,7 @@
 
 #include "core/ImportHook.h"
 #include "core/Library.h"
+#include "restyle/AnimateControl.h"
 #include "restyle/RebarLook.h"
 #include "restyle/StaticLook.h"
 #include "restyle/TabLook.h"
@@ -39,7 +40,7 @@ const ClassTakeover kTakeovers[] = {
     {RestyledClass::Trackbar, "msctls_trackbar32", TrackbarClassProc, DummyKind::Wide},
     {RestyledClass::Static, "Static", StaticClassProc, DummyKind::Ansi},
     {RestyledClass::Button, "Button", nullptr /* ButtonClassProc */, DummyKind::Wide},
-    {RestyledClass::Animate, "SysAnimate32", nullptr /* AnimateWndProc */, DummyKind::Wide},
+    {RestyledClass::Animate, "SysAnimate32", AnimateWndProc, DummyKind::Wide},
     {RestyledClass::TabControl, "SysTabControl32", TabClassProc, DummyKind::Wide},
     {RestyledClass::Rebar, "ReBarWindow32", RebarClassProc, DummyKind::Wide},
     {RestyledClass::Progress, "msctls_progress32", ProgressBarWndProc, DummyKind::Wide},

@@ -10,6 +10,7 @@
 #include "core/Library.h"
 #include "restyle/AnimateControl.h"
 #include "restyle/SubclassData.h"
+#include "KalvoxTheme.h"
 #include "support/AviWriter.h"
 #include "support/DibSurface.h"
 #include "support/RecordingParent.h"
@@ -98,6 +99,21 @@ std::string ReadData(const char* name) {
     bytes.resize(read);
     return bytes;
 }
+
+// Marks a window as a restyled dialog for the scope.
+struct RestyledParent {
+    explicit RestyledParent(HWND window)
+        : window(window), record(NewTaggedRecord<SUBCLASSDATA>(RecordKind::Dialog)) {
+        record->enabled = 1;
+        AttachTaggedRecord(window, record);
+    }
+    ~RestyledParent() {
+        DetachTaggedRecord(window);
+        FreeTaggedRecord(record);
+    }
+    HWND window;
+    SUBCLASSDATA* record;
+};
 
 class AnimateControlTest : public testing::Test {
 protected:
@@ -385,25 +401,27 @@ TEST_F(AnimateControlTest, TransparentOverARestyledDialogShowsItsBackground) {
     Clip clip = RgbClip(0);
     clip.frames.push_back(
         RawFrame(8, 6, 24, [](int x, int y) { return x >= 2 && x < 6 && y >= 2 ? 0xFF0000u : 0x00FF00u; }));
-    SUBCLASSDATA restyled = {};
-    restyled.enabled = 1;
-    SetPropW(parent_.hwnd(), MAKEINTATOM(g_atomGlobalSubclassData), &restyled);
+    // A theme whose dialog gradient is one colour, so the slice under the control is that.
+    const COLORREF dialogFace = RGB(0x33, 0x66, 0x99);
+    const GRADIENT kept = g_Colors.Dialog.Background;
+    g_Colors.Dialog.Background = {dialogFace, dialogFace};
+    RestyledParent restyled(parent_.hwnd());
     Create(ACS_TRANSPARENT);
     ASSERT_TRUE(Open(Save("key.avi", Write(clip))));
-    EXPECT_EQ(parent_.background, Pixel(0, 0));
-    EXPECT_EQ(parent_.background, Pixel(7, 5));
+    EXPECT_EQ(dialogFace, Pixel(0, 0));
+    EXPECT_EQ(dialogFace, Pixel(7, 5));
     EXPECT_EQ(RGB(0xFF, 0, 0), Pixel(3, 3));
 
     // The background of the control is the dialog's, only when the dialog is restyled.
     DibSurface surface(8, 6);
     surface.Fill(0);
     EXPECT_EQ(1, SendMessageW(control_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(surface.dc()), 0));
-    EXPECT_EQ(parent_.background, surface.Colour(4, 4));
-    restyled.enabled = 0;
+    EXPECT_EQ(dialogFace, surface.Colour(4, 4));
+    restyled.record->enabled = 0;
     surface.Fill(0);
     SendMessageW(control_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(surface.dc()), 0);
-    EXPECT_NE(parent_.background, surface.Colour(4, 4));
-    RemovePropW(parent_.hwnd(), MAKEINTATOM(g_atomGlobalSubclassData));
+    EXPECT_NE(dialogFace, surface.Colour(4, 4));
+    g_Colors.Dialog.Background = kept;
 }
 
 TEST_F(AnimateControlTest, TakingOverTheStockClass) {
@@ -426,9 +444,7 @@ TEST_F(AnimateControlTest, ThousandCyclesLeaveTheGdiHandlesAsTheyWere) {
     std::vector<std::string> clips = {Save("c1.avi", Write(RgbClip(3))), Save("c2.avi", Write(Rle8Clip(3))),
                                       Save("c3.avi", ReadData("msvideo1.avi")),
                                       Save("c4.avi", ReadData("cinepak.avi"))};
-    SUBCLASSDATA restyled = {};
-    restyled.enabled = 1;
-    SetPropW(parent_.hwnd(), MAKEINTATOM(g_atomGlobalSubclassData), &restyled);
+    RestyledParent restyled(parent_.hwnd());
     auto cycle = [&](int i) {
         Create(i % 2 ? ACS_TRANSPARENT : 0);
         Open(clips[size_t(i) % clips.size()]);
@@ -446,5 +462,4 @@ TEST_F(AnimateControlTest, ThousandCyclesLeaveTheGdiHandlesAsTheyWere) {
     DestroyWindow(control_);
     control_ = nullptr;
     EXPECT_EQ(before, CountFreeGdiHandles());
-    RemovePropW(parent_.hwnd(), MAKEINTATOM(g_atomGlobalSubclassData));
 }

@@ -16,6 +16,7 @@
 #include "core/Skin.h"
 #include "core/ThemeRecords.h"
 #include "panels/TabControl.h"
+#include "restyle/AnimateControl.h"
 #include "restyle/DialogProc.h"
 #include "restyle/GlobalSubclass.h"
 #include "restyle/GroupBoxLook.h"
@@ -142,7 +143,7 @@ TEST(ClassTakeover, ReplacesTheThemedClassesAndKeepsTheirStockProcedures) {
         {0, RestyledClass::Dialog, GlobalDialogProc},     {1, RestyledClass::Button, nullptr},
         {2, RestyledClass::Static, StaticClassProc},      {3, RestyledClass::TabControl, TabClassProc},
         {4, RestyledClass::Trackbar, TrackbarClassProc},  {5, RestyledClass::Rebar, RebarClassProc},
-        {6, RestyledClass::Progress, ProgressBarWndProc}, {7, RestyledClass::Animate, nullptr},
+        {6, RestyledClass::Progress, ProgressBarWndProc}, {7, RestyledClass::Animate, AnimateWndProc},
     };
     GlobalSubclassDialog(); // a second call finds our procedures and must not keep them as stock
     for (const auto& c : cases) {
