@@ -2,6 +2,10 @@
 // the import redirection from modules of the process.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commdlg.h>
+
 #include "restyle/MessageBox.h"
 #include "restyle/MessageBoxHooks.h"
 #include "support/ModalDriver.h"
@@ -193,4 +197,64 @@ TEST(MessageBoxHooksTest, ModulesOfTheProcessReachTheLibrarysBoxThroughTheirImpo
     EXPECT_EQ(IDYES, result);
     FreeLibrary(late);
     FreeLibrary(early);
+}
+
+namespace {
+struct ThreadDialogs {
+    HWND box = nullptr;
+    HWND other = nullptr;
+};
+
+BOOL CALLBACK SortDialog(HWND window, LPARAM found) {
+    auto* dialogs = reinterpret_cast<ThreadDialogs*>(found);
+    wchar_t name[16];
+    if (IsWindowVisible(window) && GetClassNameW(window, name, 16) > 0 && lstrcmpW(name, L"#32770") == 0)
+        (IsLibraryBox(window) ? dialogs->box : dialogs->other) = window;
+    return TRUE;
+}
+} // namespace
+
+TEST(MessageBoxHooksTest, BoxRaisedInsideACommonFileDialogIsTheLibrarys) {
+    HMODULE early = LoadLibraryW(L"MsgBoxCallerEarly.dll");
+    ASSERT_NE(nullptr, early);
+    InstallMessageBoxHooks();
+    typedef HMODULE (*Loader)(LPCWSTR);
+    auto load = reinterpret_cast<Loader>(GetProcAddress(early, "CallerLoadLibraryW"));
+    HMODULE comdlg = load(L"comdlg32.dll");
+    ASSERT_NE(nullptr, comdlg);
+    typedef BOOL(WINAPI * OpenFileName)(OPENFILENAMEW*);
+    auto open = reinterpret_cast<OpenFileName>(GetProcAddress(comdlg, "GetOpenFileNameW"));
+    ASSERT_NE(nullptr, open);
+    wchar_t file[MAX_PATH] = {};
+    OPENFILENAMEW request = {};
+    request.lStructSize = sizeof(request);
+    request.lpstrFile = file;
+    request.nMaxFile = MAX_PATH;
+    request.lpstrFilter = L"All\0*.*\0";
+    request.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    int stage = 0;
+    std::wstring boxText;
+    ModalDriver driver(
+        [&](HWND) {
+            ThreadDialogs dialogs;
+            EnumThreadWindows(GetCurrentThreadId(), SortDialog, reinterpret_cast<LPARAM>(&dialogs));
+            if (stage == 0 && dialogs.other != nullptr && dialogs.box == nullptr) {
+                SetDlgItemTextW(dialogs.other, 0x47C, L"no-such-file-here.xyz"); // the file name box
+                PostMessageW(dialogs.other, WM_COMMAND, IDOK, 0);
+                stage = 1;
+            } else if (stage == 1 && dialogs.box != nullptr) {
+                boxText = WindowText(GetDlgItem(dialogs.box, 0xFFFF));
+                PressButton(dialogs.box, IDOK);
+                stage = 2;
+            } else if (stage == 2 && dialogs.box == nullptr && dialogs.other != nullptr) {
+                PostMessageW(dialogs.other, WM_COMMAND, IDCANCEL, 0);
+                return true;
+            }
+            return false;
+        },
+        100, 15000);
+    EXPECT_FALSE(open(&request));
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(2, stage);
+    EXPECT_FALSE(boxText.empty()); // the file dialog's own "file does not exist" text
 }
