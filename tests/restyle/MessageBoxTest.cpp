@@ -583,11 +583,12 @@ TEST_F(MessageBoxIconTest, ThousandBoxesLeaveTheFreeHandleCountUnchanged) {
         for (int i = 0; i < count; ++i) {
             MSGBOXPLUS box = MakeBox(L"Again", MB_OKCANCEL | MB_ICONQUESTION, MBPF_CHECKBOX);
             box.lpszCheckText = L"Check";
-            ModalDriver guard([](HWND) { return false; }, 500, 2000);
             closed += MessageBoxPlusUnformatted(&box) == IDOK;
         }
         return closed;
     };
+    // A box the hook failed to close is ended at the deadline, and the count then falls short.
+    ModalDriver guard([](HWND) { return false; }, 500, 100000);
     cycle(5); // the first boxes load fonts and icons the system keeps
     int before = CountFreeGdiHandles();
     EXPECT_EQ(1000, cycle(1000));
