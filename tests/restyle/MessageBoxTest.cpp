@@ -2,9 +2,14 @@
 // thread timer.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "core/BmpHandle.h"
 #include "core/ThemeRecords.h"
 #include "restyle/MessageBox.h"
+#include "support/DibPixels.h"
 #include "support/DibSurface.h"
 #include "support/ModalDriver.h"
 #include "support/TestPaths.h"
@@ -595,4 +600,116 @@ TEST_F(MessageBoxIconTest, ThousandBoxesLeaveTheFreeHandleCountUnchanged) {
     int after = CountFreeGdiHandles();
     UnhookWindowsHookEx(hook);
     EXPECT_LE(std::abs(before - after), 4);
+}
+
+TEST(MessageBoxTest, StyleBitsReachTheDialogAndItsText) {
+    HWND rtlOwner = CreateWindowExW(WS_EX_LAYOUTRTL, L"Static", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                    nullptr, nullptr);
+    struct Case {
+        const char* what;
+        DWORD style;
+        HWND owner;
+        DWORD exStyle;    // expected on the dialog
+        DWORD textStyle;  // expected on the text control
+        DWORD styleAfter; // bits added to the caller's record
+    };
+    const Case cases[] = {
+        {"topmost", MB_OK | MB_TOPMOST, nullptr, WS_EX_TOPMOST, 0, 0},
+        {"system modal", MB_OK | MB_SYSTEMMODAL, nullptr, WS_EX_TOPMOST, 0, 0},
+        {"right-to-left reading", MB_OK | MB_RTLREADING, nullptr, WS_EX_LAYOUTRTL, 0, 0},
+        {"right-to-left owner", MB_OK, rtlOwner, WS_EX_LAYOUTRTL, 0, MB_RTLREADING},
+        {"right text", MB_OK | MB_RIGHT, nullptr, 0, SS_RIGHT, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MSGBOXPLUS box = MakeBox(L"Styles", c.style);
+        box.hwndOwner = c.owner;
+        DWORD exStyle = 0, textStyle = 0;
+        RunBox(box, [&](HWND dialog) {
+            exStyle = static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE));
+            textStyle = static_cast<DWORD>(GetWindowLongW(TextControl(dialog), GWL_STYLE));
+            PressButton(dialog, IDOK);
+            return true;
+        });
+        EXPECT_EQ(c.exStyle, exStyle & c.exStyle);
+        EXPECT_EQ(c.textStyle, textStyle & SS_TYPEMASK & c.textStyle);
+        EXPECT_EQ(c.styleAfter, box.dwStyle & MB_RTLREADING & ~c.style);
+        EXPECT_NE(0u, textStyle & SS_NOPREFIX);
+    }
+    DestroyWindow(rtlOwner);
+}
+
+TEST(MessageBoxTest, LayoutFlagsPlaceTheBoxAndItsButtons) {
+    HWND owner = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 200, 150, 600, 400, nullptr,
+                                 nullptr, nullptr, nullptr);
+    // Centred on the owner.
+    MSGBOXPLUS box = MakeBox(L"Centred", MB_OK, MBPF_CENTERONOWNER);
+    box.hwndOwner = owner;
+    RECT at = {};
+    RunBox(box, [&](HWND dialog) {
+        GetWindowRect(dialog, &at);
+        PressButton(dialog, IDOK);
+        return true;
+    });
+    EXPECT_NEAR(500, (at.left + at.right) / 2, 1);
+    EXPECT_NEAR(350, (at.top + at.bottom) / 2, 1);
+    // A minimum width, and buttons at the right margin.
+    box = MakeBox(L"Wide", MB_OKCANCEL, MBPF_BUTTONSRIGHT);
+    box.cxMin = 500;
+    RECT client = {}, last = {};
+    RunBox(box, [&](HWND dialog) {
+        GetWindowRect(dialog, &at);
+        GetClientRect(dialog, &client);
+        HWND cancel = PushButtonsOf(dialog).back();
+        GetWindowRect(cancel, &last);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&last), 2);
+        PressButton(dialog, IDOK);
+        return true;
+    });
+    EXPECT_GE(at.right - at.left, 500);
+    EXPECT_GT(last.right, client.right - 20); // one margin from the edge
+    EXPECT_LT(last.right, client.right);
+    DestroyWindow(owner);
+}
+
+TEST(MessageBoxTest, BitmapIconAndLinkNotificationsGoWhereTheFlagsSay) {
+    std::vector<uint32_t> pixels(20 * 10, 0xFF102030);
+    HBITMAP bitmap = MakeDib(20, 10, pixels);
+    WNDCLASSW windowClass = {};
+    static int notifications;
+    notifications = 0;
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_NOTIFY)
+            ++notifications;
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"MessageBoxTest::LinkOwner";
+    RegisterClassW(&windowClass);
+    HWND owner = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+    for (DWORD flags : {DWORD(MBPF_BITMAPICON | MBPF_LINKNOTIFY), DWORD(MBPF_BITMAPICON)}) {
+        notifications = 0;
+        MSGBOXPLUS box = MakeBox(L"Bitmap", MB_OK | MB_ICONERROR, flags);
+        box.hBitmap = bitmap;
+        box.hwndOwner = owner;
+        LRESULT shown = 0;
+        RECT iconRect = {};
+        RunBox(box, [&](HWND dialog) {
+            shown = SendMessageW(IconControl(dialog), STM_GETIMAGE, IMAGE_BITMAP, 0);
+            GetWindowRect(IconControl(dialog), &iconRect);
+            NMHDR header = {TextControl(dialog), 0xFFFF, NM_CLICK};
+            SendMessageW(dialog, WM_NOTIFY, 0xFFFF, reinterpret_cast<LPARAM>(&header));
+            NMHDR fromElsewhere = {dialog, 1, NM_CLICK};
+            SendMessageW(dialog, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&fromElsewhere));
+            PressButton(dialog, IDOK);
+            return true;
+        });
+        EXPECT_EQ(reinterpret_cast<LRESULT>(bitmap), shown);
+        EXPECT_EQ(20, iconRect.right - iconRect.left);
+        EXPECT_EQ((flags & MBPF_LINKNOTIFY) != 0 ? 1 : 0, notifications);
+        EXPECT_EQ(OBJ_BITMAP, GetObjectType(bitmap)); // the host's bitmap stays the host's
+    }
+    DestroyWindow(owner);
+    DeleteObject(bitmap);
 }
