@@ -274,3 +274,87 @@ TEST(PushButtonSkinTest, RelativeImageFileIsTakenFromTheExecutablesFolder) {
     g_PushButtonTheme.Skin = savedSkin;
     DeleteFileA((folder + name).c_str());
 }
+
+namespace {
+
+// Replaces the test image by one with an icon row below the frames: the normal icon cell
+// magenta, the hot one cyan.
+void UseIconImage() {
+    std::vector<uint32_t> pixels(size_t(60) * 20, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            uint32_t& p = pixels[size_t(y) * 60 + x];
+            if (y < kFrameSize) {
+                COLORREF c = kFrameColours[x / kFrameSize];
+                p = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            } else if (x < 8) {
+                p = 0xFFFF00FF;
+            } else if (x < 16) {
+                p = 0xFF00FFFF;
+            }
+        }
+    delete g_PushButtonTheme.Skin;
+    auto* skin = new Kalvo::CSkin();
+    skin->AttachBitmap(MakeDib(60, 20, pixels));
+    g_PushButtonTheme.Skin = skin;
+    PushButtonTheme& theme = g_PushButtonTheme;
+    theme.IconCount = 1;
+    theme.DefaultIcon = 0;
+    const int normal[4] = {0, 12, 8, 8}, hot[4] = {8, 12, 8, 8};
+    for (int state = 0; state < 5; ++state)
+        std::memcpy(theme.IconArea[state], state == 1 ? hot : normal, sizeof(normal));
+    theme.IconHorzAlignment = 0;
+}
+
+} // namespace
+
+TEST_F(PushButtonTest, StripIconFollowsTheStateAndTheTextAlignment) {
+    UseIconImage();
+    struct Case {
+        const char* what;
+        DWORD style;
+        bool hot;
+        int x; // expected left edge of the icon in the 80 x 24 button
+        COLORREF colour;
+    };
+    // Content is 3..77 by 3..21; the icon is centred vertically at (3 + 21 - 8) / 2 = 8.
+    const Case cases[] = {
+        {"centred text: icon at the left", BS_CENTER, false, 3, RGB(255, 0, 255)},
+        {"hot", BS_CENTER, true, 3, RGB(0, 255, 255)},
+        {"left text: icon at the right", BS_LEFT, false, 77 - 8, RGB(255, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND button = CreateButton(parent_.hwnd(), c.style);
+        if (c.hot)
+            SendMessageW(button, WM_MOUSEMOVE, 0, At(40, 5));
+        DibSurface surface(80, 24);
+        SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+        EXPECT_EQ(c.colour, surface.Colour(c.x, 8));
+        EXPECT_EQ(c.colour, surface.Colour(c.x + 7, 15));
+        EXPECT_NE(c.colour, surface.Colour(c.x + 8, 8));
+        EXPECT_NE(c.colour, surface.Colour(c.x, 16));
+        DestroyWindow(button);
+    }
+}
+
+TEST_F(PushButtonTest, CaptionTakesTheColourOfTheState) {
+    HFONT font = CreateFontW(-18, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                             L"Tahoma");
+    for (bool pressed : {false, true}) {
+        HWND button = CreateButton(parent_.hwnd(), 0, L"WWW");
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (pressed)
+            SendMessageW(button, BM_SETSTATE, TRUE, 0);
+        DibSurface surface(80, 24);
+        SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+        COLORREF text = pressed ? g_PushButtonTheme.PressedText : g_PushButtonTheme.Text;
+        int inked = 0;
+        for (int y = 3; y < 21; ++y)
+            for (int x = 3; x < 77; ++x)
+                inked += surface.Colour(x, y) == text;
+        EXPECT_GT(inked, 30) << pressed;
+        DestroyWindow(button);
+    }
+    DeleteObject(font);
+}
