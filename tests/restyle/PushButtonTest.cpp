@@ -358,3 +358,16 @@ TEST_F(PushButtonTest, CaptionTakesTheColourOfTheState) {
     }
     DeleteObject(font);
 }
+
+TEST_F(PushButtonTest, PushLikeCheckBoxIsAPushButtonWithoutCheckState) {
+    HWND button = CreateButton(parent_.hwnd(), BS_AUTOCHECKBOX | BS_PUSHLIKE, L"Toggle");
+    ASSERT_NE(nullptr, RecordOf(button));
+    EXPECT_EQ(DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
+    parent_.received.clear();
+    SendMessageW(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(1, parent_.CountCommands(BN_CLICKED));
+    // Losing BS_PUSHLIKE would hand it to the check box: refused.
+    SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) & ~BS_PUSHLIKE);
+    EXPECT_NE(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
+    DestroyWindow(button);
+}

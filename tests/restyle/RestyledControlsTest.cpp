@@ -79,3 +79,24 @@ TEST(RestyledControlsTest, GroupBoxOfARestyledDialogDrawsItsFrameAroundTheCaptio
     g_Colors.Dialog.GroupFrame = savedFrame;
     DestroyWindow(group);
 }
+
+TEST(RestyledControlsTest, GroupBoxPassesItsChildrensColourRequestToTheDialog) {
+    TakeOverButtonClass();
+    RestyledParent parent;
+    HWND group = CreateButton(parent.hwnd(), BS_GROUPBOX, L"Group", 52, 200, 100);
+    HWND child = CreateWindowExW(0, L"Static", L"inside", WS_CHILD | WS_VISIBLE, 10, 20, 80, 16, group,
+                                 nullptr, nullptr, nullptr);
+    HDC dc = GetDC(group);
+    parent.received.clear();
+    LRESULT answer =
+        SendMessageW(group, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
+    int asked = 0;
+    for (const auto& r : parent.received)
+        asked += r.message == WM_CTLCOLORSTATIC;
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(SendMessageW(parent.hwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(child)),
+              answer);
+    ReleaseDC(group, dc);
+    DestroyWindow(group);
+}
