@@ -12,6 +12,10 @@
 
 #include <new>
 
+// BM_GETSTATE hands out the low four bits as they are.
+static_assert(kCheckChecked == BST_CHECKED && kCheckIndeterminate == BST_INDETERMINATE &&
+              kCheckButtonDown == BST_PUSHED && kCheckFocus == BST_FOCUS);
+
 namespace {
 
 constexpr int kMaxCaption = 256;

@@ -14,7 +14,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
+
+// The head the skin button shares.
+static_assert(offsetof(PUSHBUTTONHEAD, window) == 0 && offsetof(PUSHBUTTONHEAD, state) == 8 &&
+              offsetof(PUSHBUTTONHEAD, tracking) == 12 && offsetof(PUSHBUTTONHEAD, style) == 16 &&
+              sizeof(PUSHBUTTONHEAD) == 24);
 
 namespace {
 

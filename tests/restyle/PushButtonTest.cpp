@@ -8,6 +8,8 @@
 #include "support/DibSurface.h"
 #include "support/TestPaths.h"
 
+#include "KalvoxTheme.h"
+
 #include <string>
 
 namespace {
@@ -370,4 +372,19 @@ TEST_F(PushButtonTest, PushLikeCheckBoxIsAPushButtonWithoutCheckState) {
     SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) & ~BS_PUSHLIKE);
     EXPECT_NE(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
     DestroyWindow(button);
+}
+
+TEST(PushButtonSkinTest, ThemeLoadsRebuildTheImageOnlyWhileOneIsLoaded) {
+    std::string kalvo = SamplesPath("themes\\Kalvo.thm");
+    std::string none = WriteScratchFile("NoButtonImage.thm", "[PushButton]\nImageArea = 0, 0, 10, 10\n");
+    ASSERT_TRUE(LoadColorScheme(kalvo.c_str()));
+    EXPECT_FALSE(IsPushButtonSkinLoaded()); // nothing has made an image yet
+    LoadPushButtonSkin();                   // as the takeover of the Button class does
+    ASSERT_TRUE(IsPushButtonSkinLoaded());
+    ASSERT_TRUE(LoadColorScheme(kalvo.c_str()));
+    EXPECT_TRUE(IsPushButtonSkinLoaded());
+    ASSERT_TRUE(LoadColorScheme(none.c_str()));
+    EXPECT_FALSE(IsPushButtonSkinLoaded());
+    ASSERT_TRUE(LoadColorScheme(kalvo.c_str()));
+    EXPECT_FALSE(IsPushButtonSkinLoaded()); // a load that left none is not followed
 }
