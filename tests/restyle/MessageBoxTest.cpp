@@ -572,13 +572,13 @@ TEST_F(MessageBoxIconTest, IconKindsOutsideTheFourShowNothing) {
 }
 
 TEST_F(MessageBoxIconTest, ThousandBoxesLeaveTheFreeHandleCountUnchanged) {
-    // Each box is closed by a command posted as soon as its WM_INITDIALOG has run.
+    // Each box is closed by its OK command as soon as its WM_INITDIALOG has run.
     HHOOK hook = SetWindowsHookExW(
         WH_CALLWNDPROCRET,
         [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
             auto* message = reinterpret_cast<CWPRETSTRUCT*>(lParam);
             if (code == HC_ACTION && message->message == WM_INITDIALOG)
-                PostMessageW(message->hwnd, WM_COMMAND, IDOK, 0);
+                SendMessageW(message->hwnd, WM_COMMAND, IDOK, 0);
             return CallNextHookEx(nullptr, code, wParam, lParam);
         },
         nullptr, GetCurrentThreadId());
