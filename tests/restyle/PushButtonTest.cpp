@@ -388,3 +388,56 @@ TEST(PushButtonSkinTest, ThemeLoadsRebuildTheImageOnlyWhileOneIsLoaded) {
     ASSERT_TRUE(LoadColorScheme(kalvo.c_str()));
     EXPECT_FALSE(IsPushButtonSkinLoaded()); // a load that left none is not followed
 }
+
+namespace {
+// Rows of the surface that hold the colour somewhere inside the content columns.
+std::vector<int> InkedRows(DibSurface& surface, COLORREF colour) {
+    std::vector<int> rows;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 3; x < surface.width() - 3; ++x)
+            if (surface.Colour(x, y) == colour) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+} // namespace
+
+TEST_F(PushButtonTest, MultiLineCaptionIsCentredByMeasurementAndFacesReplaceIt) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                             L"Tahoma");
+    struct Case {
+        DWORD style;
+        int low, high; // where the middle of the ink may lie in the 80 x 60 button
+    };
+    const Case cases[] = {{BS_MULTILINE | BS_VCENTER, 26, 34},
+                          {BS_MULTILINE | BS_TOP, 3, 16},
+                          {BS_MULTILINE | BS_BOTTOM, 44, 57}};
+    for (const Case& c : cases) {
+        HWND button = CreateButton(parent_.hwnd(), c.style, L"Two words", 10, 80, 60);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        DibSurface surface(80, 60);
+        SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+        std::vector<int> rows = InkedRows(surface, g_PushButtonTheme.Text);
+        ASSERT_FALSE(rows.empty()) << c.style;
+        int middle = (rows.front() + rows.back()) / 2;
+        EXPECT_GE(middle, c.low) << c.style;
+        EXPECT_LE(middle, c.high) << c.style;
+        DestroyWindow(button);
+    }
+    // A bitmap face is drawn centred instead of the caption.
+    std::vector<uint32_t> pixels(10 * 10, 0xFF00FF00);
+    HBITMAP face = MakeDib(10, 10, pixels);
+    HWND button = CreateButton(parent_.hwnd(), BS_BITMAP, L"hidden", 10, 80, 24);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face));
+    DibSurface surface(80, 24);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    EXPECT_EQ(RGB(0, 255, 0), surface.Colour(40, 12));
+    EXPECT_EQ(RGB(0, 255, 0), surface.Colour(35, 7));
+    EXPECT_EQ(kFrameColours[0], surface.Colour(34, 12));
+    EXPECT_TRUE(InkedRows(surface, g_PushButtonTheme.Text).empty());
+    DestroyWindow(button);
+    DeleteObject(face);
+    DeleteObject(font);
+}
