@@ -1,0 +1,38 @@
+// The library's check boxes, three-state boxes and radio buttons on restyled dialogs: own
+// check logic and radio groups, painted transparently over the parent with the visual
+// style's glyph or the classic frame control.
+#pragma once
+
+#include <windows.h>
+
+#include "restyle/PushButton.h"
+
+// Bits of the state word; the low four read as the BST_ values.
+enum CheckButtonState : DWORD {
+    kCheckChecked = 1,
+    kCheckIndeterminate = 2,
+    kCheckButtonDown = 4, // a left-button or space press is pending
+    kCheckFocus = 8,
+    kCheckPushed = 16, // the glyph is drawn pressed
+    kCheckHot = 32,
+};
+
+// The head is the push button's, so that the notification helper serves both.
+struct BUTTONDATA : PUSHBUTTONHEAD {
+    HFONT font;
+    WNDPROC defaultProc;
+};
+
+// Painting modes of CheckButton_Paint.
+enum CheckPaintMode { kPaintAll = 1, kPaintGlyph = 2, kPaintFocus = 4 };
+
+LRESULT CALLBACK CheckButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Types 2 to 6 and 9: check boxes, radio buttons and three-state boxes.
+bool IsCheckButtonType(DWORD type);
+void CheckButton_Paint(BUTTONDATA* record, HDC dc, int mode);
+void CheckButton_SetCheck(BUTTONDATA* record, WPARAM value);
+// Unchecks every other automatic radio button of the control's dialog group.
+void UncheckRadioGroup(HWND window);
+// The size of the check glyph: 13 by 13 unless the visual style measured it.
+SIZE CheckGlyphSize();
