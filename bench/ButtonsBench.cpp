@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, CloseAtInit, nullptr, GetCurrentThreadId());
     const UINT type = MB_YESNOCANCEL | MB_ICONQUESTION;
     double stock = Measure([&] { MessageBoxW(nullptr, L"Save the changes?", L"Bench", type); }, 9, 5);
-    InstallMessageBoxHooks();
     // This program is the library's own module, whose imports stay unredirected: the
     // replacement is called as the redirected slot would call it.
     double library = Measure([&] { MessageBoxWHook(nullptr, L"Save the changes?", L"Bench", type); }, 9, 5);

@@ -6,6 +6,7 @@
 #include "core/StringConvert.h"
 #include "core/WindowSubclass.h"
 #include "restyle/CheckButton.h"
+#include "restyle/GroupBoxLook.h"
 #include "restyle/PushButton.h"
 #include "restyle/SubclassData.h"
 
@@ -20,8 +21,6 @@ namespace {
 enum class ButtonRoute : ULONG_PTR { None, Stock, Push, Check };
 
 const wchar_t kRouteProperty[] = L"Kalvo::ButtonRoute";
-constexpr int kMaxCaption = 256;
-constexpr int kCaptionIndent = 9;
 
 DWORD ButtonType(DWORD style) {
     return style & BS_TYPEMASK;
@@ -72,18 +71,6 @@ LRESULT CallStock(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
-}
-
-std::wstring GroupCaption(HWND window) {
-    if (g_OsMajorVersion == 5 && g_OsMinorVersion == 0 && !IsWindowUnicode(window)) {
-        char text[kMaxCaption + 1] = {};
-        GetWindowTextA(window, text, kMaxCaption + 1);
-        CConvertedString wide(text);
-        return wide.get() != nullptr ? wide.get() : L"";
-    }
-    wchar_t text[kMaxCaption + 1] = {};
-    GetWindowTextW(window, text, kMaxCaption + 1);
-    return text;
 }
 
 LRESULT GroupBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -152,54 +139,4 @@ LRESULT CALLBACK ButtonClassProc(HWND window, UINT message, WPARAM wParam, LPARA
     } catch (...) {
         return 0;
     }
-}
-
-void CopyParentBackground(HWND window, HDC dc, const RECT& rect) {
-    HWND parent = GetParent(window);
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (parent == nullptr || width <= 0 || height <= 0)
-        return;
-    POINT origin = {rect.left, rect.top};
-    MapWindowPoints(window, parent, &origin, 1);
-    BmpDC copy(width, height);
-    if (copy.dc == nullptr)
-        return;
-    POINT previous;
-    SetWindowOrgEx(copy, origin.x, origin.y, &previous);
-    SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(copy.dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SetWindowOrgEx(copy, previous.x, previous.y, nullptr);
-    BitBlt(dc, rect.left, rect.top, width, height, copy, 0, 0, SRCCOPY);
-}
-
-void PaintGroupBox(HWND window, HDC dc, bool captionOnly) {
-    SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, g_Colors.Dialog.Text);
-    std::wstring caption = GroupCaption(window);
-    RECT client = {};
-    GetClientRect(window, &client);
-    RECT captionRect = client;
-    captionRect.left += kCaptionIndent;
-    const UINT measure = DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP;
-    if (!caption.empty()) {
-        DrawTextW(dc, caption.c_str(), -1, &captionRect, measure);
-        RECT under = captionOnly ? captionRect
-                                 : RECT{captionRect.left, captionRect.top, client.right, captionRect.bottom};
-        CopyParentBackground(window, dc, under);
-        LRESULT uiState = SendMessageA(GetParent(window), WM_QUERYUISTATE, 0, 0);
-        RECT drawn = captionRect;
-        DrawTextW(dc, caption.c_str(), -1, &drawn,
-                  DT_SINGLELINE | DT_NOCLIP | ((uiState & UISF_HIDEACCEL) != 0 ? DT_HIDEPREFIX : 0));
-        ExcludeClipRect(dc, captionRect.left - 1, captionRect.top, captionRect.right + 3, captionRect.bottom);
-    } else {
-        DrawTextW(dc, L"Ag", 2, &captionRect, measure);
-    }
-    if (!captionOnly) {
-        GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, g_Colors.Dialog.GroupFrame));
-        SelectedObject selectedPen(dc, pen);
-        SelectedObject brush(dc, GetStockObject(HOLLOW_BRUSH));
-        int lineHeight = captionRect.bottom - captionRect.top;
-        RoundRect(dc, client.left, client.top + lineHeight / 2, client.right, client.bottom, 10, 10);
-    }
-    SelectClipRgn(dc, nullptr);
 }

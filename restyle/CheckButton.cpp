@@ -1,5 +1,8 @@
 #include "restyle/CheckButton.h"
 
+#include "restyle/ChildBackground.h"
+#include "restyle/UxThemeAccess.h"
+
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
 #include "restyle/SubclassData.h"
@@ -39,54 +42,9 @@ DWORD TypeOf(const BUTTONDATA* record) {
     return ButtonType(record->style);
 }
 
-// UxTheme is used only when the process has loaded it; entries resolved on first use.
-FARPROC UxThemeProc(const char* name) {
-    static HMODULE module = GetModuleHandleA("UxTheme.dll");
-    return module != nullptr ? GetProcAddress(module, name) : nullptr;
-}
-
-HTHEME OpenButtonTheme(HWND window) {
-    typedef HTHEME(WINAPI * Open)(HWND, LPCWSTR);
-    static auto open = reinterpret_cast<Open>(reinterpret_cast<void (*)()>(UxThemeProc("OpenThemeData")));
-    return open != nullptr ? open(window, L"Button") : nullptr;
-}
-
-void CloseButtonTheme(HTHEME theme) {
-    typedef HRESULT(WINAPI * Close)(HTHEME);
-    static auto close = reinterpret_cast<Close>(reinterpret_cast<void (*)()>(UxThemeProc("CloseThemeData")));
-    if (close != nullptr)
-        close(theme);
-}
-
-void DrawButtonThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect) {
-    typedef HRESULT(WINAPI * Draw)(HTHEME, HDC, int, int, const RECT*, const RECT*);
-    static auto draw =
-        reinterpret_cast<Draw>(reinterpret_cast<void (*)()>(UxThemeProc("DrawThemeBackground")));
-    if (draw != nullptr)
-        draw(theme, dc, part, state, rect, nullptr);
-}
-
-// The parent's answer to WM_CTLCOLORSTATIC fills the area, except that a restyled dialog's
-// stock face brush gives way to the slice of the dialog gradient under the control.
+// The parent's static colour, or over a restyled dialog the slice of its gradient.
 void PaintBackground(HWND window, HDC dc, const RECT& rect) {
-    HWND parent = GetParent(window);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
-        parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window)));
-    const SUBCLASSDATA* data = GetSubclassData(parent);
-    const GRADIENT& background = g_Colors.Dialog.Background;
-    if (brush == GetSysColorBrush(COLOR_3DFACE) && background.from != 0xFFFFFFFF &&
-        (data == nullptr || data->enabled)) {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, IsWindowEnabled(window) ? g_Colors.Dialog.Text : g_Colors.Dialog.GrayText);
-        HWND root = GetAncestor(window, GA_ROOT);
-        RECT whole = {};
-        GetClientRect(root, &whole);
-        MapWindowPoints(root, window, reinterpret_cast<POINT*>(&whole), 2);
-        GRADIENTEX gradient = PlainGradient(background, false);
-        DrawGradientPart(dc, &gradient, &rect, &whole);
-        return;
-    }
-    FillRect(dc, &rect, brush != nullptr ? brush : GetSysColorBrush(COLOR_3DFACE));
+    PaintChildBackground(window, dc, &rect);
 }
 
 UINT CheckButton_GetTextFlags(const BUTTONDATA* record) {
@@ -176,11 +134,11 @@ int ThemeStateNumber(const BUTTONDATA* record) {
 
 void DrawGlyph(const BUTTONDATA* record, HDC dc, const RECT& glyph) {
     bool radio = IsRadioType(TypeOf(record));
-    HTHEME theme = OpenButtonTheme(record->window);
+    HTHEME theme = DynOpenThemeData(record->window, L"Button");
     if (theme != nullptr) {
-        DrawButtonThemeBackground(theme, dc, radio ? BP_RADIOBUTTON : BP_CHECKBOX, ThemeStateNumber(record),
-                                  &glyph);
-        CloseButtonTheme(theme);
+        DynDrawThemeBackground(theme, dc, radio ? BP_RADIOBUTTON : BP_CHECKBOX, ThemeStateNumber(record),
+                               &glyph, nullptr);
+        DynCloseThemeData(theme);
         return;
     }
     bool indeterminate = !radio && (record->state & kCheckIndeterminate) != 0;
@@ -448,7 +406,7 @@ bool IsCheckButtonType(DWORD type) {
 }
 
 SIZE CheckGlyphSize() {
-    return SIZE{13, 13};
+    return GetCheckBoxGlyphSize();
 }
 
 void CheckButton_SetCheck(BUTTONDATA* record, WPARAM value) {

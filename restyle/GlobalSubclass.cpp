@@ -11,6 +11,9 @@
 #include "core/ImportHook.h"
 #include "core/Library.h"
 #include "restyle/AnimateControl.h"
+#include "restyle/ButtonClass.h"
+#include "restyle/MessageBoxHooks.h"
+#include "restyle/PushButton.h"
 #include "restyle/RebarLook.h"
 #include "restyle/StaticLook.h"
 #include "restyle/TabLook.h"
@@ -39,7 +42,7 @@ const ClassTakeover kTakeovers[] = {
     {RestyledClass::Dialog, "#32770", GlobalDialogProc, DummyKind::Wide},
     {RestyledClass::Trackbar, "msctls_trackbar32", TrackbarClassProc, DummyKind::Wide},
     {RestyledClass::Static, "Static", StaticClassProc, DummyKind::Ansi},
-    {RestyledClass::Button, "Button", nullptr /* ButtonClassProc */, DummyKind::Wide},
+    {RestyledClass::Button, "Button", ButtonClassProc, DummyKind::Wide},
     {RestyledClass::Animate, "SysAnimate32", AnimateWndProc, DummyKind::Wide},
     {RestyledClass::TabControl, "SysTabControl32", TabClassProc, DummyKind::Wide},
     {RestyledClass::Rebar, "ReBarWindow32", RebarClassProc, DummyKind::Wide},
@@ -55,11 +58,11 @@ const HookRow kHooks[static_cast<int>(RestyleHook::Count)] = {
     {"AdjustWindowRectEx", ToProc(AdjustWindowRectExHook)},
     {"AdjustWindowRect", ToProc(AdjustWindowRectHook)},
     {"SetWindowLongA", ToProc(SetWindowLongAHook)},
-    {"MessageBoxIndirectW", nullptr /* MessageBoxIndirectWHook */},
-    {"MessageBoxExW", nullptr /* MessageBoxWHook */},
-    {"MessageBoxW", nullptr /* MessageBoxWHook */},
-    {"MessageBoxExA", nullptr /* MessageBoxAHook */},
-    {"MessageBoxA", nullptr /* MessageBoxAHook */},
+    {"MessageBoxIndirectW", ToProc(MessageBoxIndirectWHook)},
+    {"MessageBoxExW", ToProc(MessageBoxWHook)},
+    {"MessageBoxW", ToProc(MessageBoxWHook)},
+    {"MessageBoxExA", ToProc(MessageBoxAHook)},
+    {"MessageBoxA", ToProc(MessageBoxAHook)},
 };
 
 CImportHook* g_RestyleHooks[static_cast<int>(RestyleHook::Count)];
@@ -124,19 +127,6 @@ void MeasureCheckBoxGlyph(HWND dummy) {
 
 void SubclassDialogClass() {
     TakeOver(RestyledClass::Dialog);
-}
-
-void RedirectUser32() {
-    HMODULE user32 = GetModuleHandleA("User32.dll");
-    for (int i = 0; i < static_cast<int>(RestyleHook::Count); ++i) {
-        if (kHooks[i].replacement == nullptr || g_RestyleHooks[i] != nullptr || user32 == nullptr)
-            continue;
-        PROC real = GetOriginalProcAddress(user32, kHooks[i].function);
-        if (real == nullptr)
-            continue;
-        g_RestyleHooks[i] = new (std::nothrow)
-            CImportHook("User32.dll", kHooks[i].function, real, kHooks[i].replacement, TRUE);
-    }
 }
 
 // The file name part of the executable, at most MAX_PATH characters with its NUL.
@@ -204,6 +194,19 @@ void AppendMruEntry(HKEY key, std::vector<DWORD> list, const wchar_t* exeName, c
 
 } // namespace
 
+void RedirectUser32() {
+    HMODULE user32 = GetModuleHandleA("User32.dll");
+    for (int i = 0; i < static_cast<int>(RestyleHook::Count); ++i) {
+        if (kHooks[i].replacement == nullptr || g_RestyleHooks[i] != nullptr || user32 == nullptr)
+            continue;
+        PROC real = GetOriginalProcAddress(user32, kHooks[i].function);
+        if (real == nullptr)
+            continue;
+        g_RestyleHooks[i] = new (std::nothrow)
+            CImportHook("User32.dll", kHooks[i].function, real, kHooks[i].replacement, TRUE);
+    }
+}
+
 bool SubclassTrackbarClass() {
     return TakeOver(RestyledClass::Trackbar, KeepTrackbarAtom);
 }
@@ -212,9 +215,10 @@ bool SubclassStaticClass() {
     return TakeOver(RestyledClass::Static);
 }
 
-// The push-button image (LoadPushButtonSkin) comes with the push button's component.
 bool SubclassButtonClass() {
-    return TakeOver(RestyledClass::Button, MeasureCheckBoxGlyph);
+    bool taken = TakeOver(RestyledClass::Button, MeasureCheckBoxGlyph);
+    LoadPushButtonSkin();
+    return taken;
 }
 
 bool SubclassAnimateClass() {

@@ -33,5 +33,8 @@ enum class RestyleHook : int {
     MessageBoxA,
     Count
 };
+// Redirects the user32 functions the restyling replaces in every module of the process
+// but the library's own; a function already redirected is left as it is.
+void RedirectUser32();
 // Null while that function is not redirected.
 CImportHook* GetRestyleHook(RestyleHook which);

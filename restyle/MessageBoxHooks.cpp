@@ -1,15 +1,11 @@
 #include "restyle/MessageBoxHooks.h"
 
-#include "core/ImportHook.h"
 #include "restyle/MessageBox.h"
 
 #include <new>
 #include <vector>
 
 namespace {
-
-constexpr int kMessageBoxHookCount = 5;
-CImportHook* g_MessageBoxHooks[kMessageBoxHookCount];
 
 // The stock box closes a one-button MB_OK box with IDOK whichever way it is dismissed, and
 // callers of MessageBox test for that; MessageBoxPlus itself reports Esc and the close
@@ -85,26 +81,4 @@ int WINAPI MessageBoxIndirectWHook(const MSGBOXPARAMSW* params) {
     } catch (...) {
         return 0;
     }
-}
-
-void InstallMessageBoxHooks() {
-    if (g_MessageBoxHooks[0] != nullptr)
-        return;
-    // The Ex forms take one more argument, which the x64 calling convention lets the
-    // shorter replacements ignore.
-    struct Redirection {
-        const char* name;
-        PROC real;
-        PROC replacement;
-    };
-    const Redirection redirections[kMessageBoxHookCount] = {
-        {"MessageBoxIndirectW", ToProc(&MessageBoxIndirectW), ToProc(&MessageBoxIndirectWHook)},
-        {"MessageBoxExW", ToProc(&MessageBoxExW), ToProc(&MessageBoxWHook)},
-        {"MessageBoxW", ToProc(&MessageBoxW), ToProc(&MessageBoxWHook)},
-        {"MessageBoxExA", ToProc(&MessageBoxExA), ToProc(&MessageBoxAHook)},
-        {"MessageBoxA", ToProc(&MessageBoxA), ToProc(&MessageBoxAHook)},
-    };
-    for (int i = 0; i < kMessageBoxHookCount; ++i)
-        g_MessageBoxHooks[i] = new (std::nothrow) CImportHook(
-            "User32.dll", redirections[i].name, redirections[i].real, redirections[i].replacement, TRUE);
 }

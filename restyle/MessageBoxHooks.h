@@ -9,8 +9,3 @@ int WINAPI MessageBoxWHook(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 // MessageBoxA and MessageBoxExA: text and caption from the ANSI code page.
 int WINAPI MessageBoxAHook(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPI MessageBoxIndirectWHook(const MSGBOXPARAMSW* params);
-
-// Redirects MessageBoxIndirectW, MessageBoxExW, MessageBoxW, MessageBoxExA and MessageBoxA
-// in every module of the process but the library's own, in that order. Once per process:
-// a later call changes nothing.
-void InstallMessageBoxHooks();

@@ -80,11 +80,15 @@ private:
 // A recording parent that carries an enabled restyling record, as a restyled dialog does.
 class RestyledParent : public RecordingParent {
 public:
-    RestyledParent(int width = 300, int height = 200) : RecordingParent(width, height) {
-        data_.enabled = 1;
-        SetPropW(hwnd(), MAKEINTATOM(g_atomGlobalSubclassData), &data_);
+    RestyledParent(int width = 300, int height = 200)
+        : RecordingParent(width, height), data_(NewTaggedRecord<SUBCLASSDATA>(RecordKind::Dialog)) {
+        data_->enabled = 1;
+        AttachTaggedRecord(hwnd(), data_);
     }
-    ~RestyledParent() { RemovePropW(hwnd(), MAKEINTATOM(g_atomGlobalSubclassData)); }
+    ~RestyledParent() {
+        DetachTaggedRecord(hwnd());
+        FreeTaggedRecord(data_);
+    }
     int CountCommands(WORD code) const {
         int count = 0;
         for (const Received& r : received)
@@ -94,7 +98,7 @@ public:
     }
 
 private:
-    SUBCLASSDATA data_ = {};
+    SUBCLASSDATA* data_;
 };
 
 inline HWND CreateButton(HWND parent, DWORD style, const wchar_t* text = L"", int id = 10, int width = 80,

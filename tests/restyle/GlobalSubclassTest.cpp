@@ -17,6 +17,7 @@
 #include "core/ThemeRecords.h"
 #include "panels/TabControl.h"
 #include "restyle/AnimateControl.h"
+#include "restyle/ButtonClass.h"
 #include "restyle/DialogProc.h"
 #include "restyle/GlobalSubclass.h"
 #include "restyle/GroupBoxLook.h"
@@ -140,7 +141,7 @@ TEST(ClassTakeover, ReplacesTheThemedClassesAndKeepsTheirStockProcedures) {
         RestyledClass which;
         WNDPROC replacement; // null: the class stays stock for now
     } cases[] = {
-        {0, RestyledClass::Dialog, GlobalDialogProc},     {1, RestyledClass::Button, nullptr},
+        {0, RestyledClass::Dialog, GlobalDialogProc},     {1, RestyledClass::Button, ButtonClassProc},
         {2, RestyledClass::Static, StaticClassProc},      {3, RestyledClass::TabControl, TabClassProc},
         {4, RestyledClass::Trackbar, TrackbarClassProc},  {5, RestyledClass::Rebar, RebarClassProc},
         {6, RestyledClass::Progress, ProgressBarWndProc}, {7, RestyledClass::Animate, AnimateWndProc},

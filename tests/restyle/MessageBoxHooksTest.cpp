@@ -7,6 +7,7 @@
 #include <commdlg.h>
 
 #include "restyle/MessageBox.h"
+#include "restyle/GlobalSubclass.h"
 #include "restyle/MessageBoxHooks.h"
 #include "support/ModalDriver.h"
 
@@ -146,8 +147,8 @@ TEST(MessageBoxHooksTest, IndirectFormShowsTheUserIconAndRoutesHelpToTheCallback
 TEST(MessageBoxHooksTest, ModulesOfTheProcessReachTheLibrarysBoxThroughTheirImports) {
     HMODULE early = LoadLibraryW(L"MsgBoxCallerEarly.dll");
     ASSERT_NE(nullptr, early);
-    InstallMessageBoxHooks();
-    InstallMessageBoxHooks(); // a second call changes nothing
+    RedirectUser32();
+    RedirectUser32(); // a second call changes nothing
     // Loaded by a module of the host: the library's own module (this program) keeps its
     // imports, the loader of every other module is redirected.
     typedef HMODULE (*Loader)(LPCWSTR);
@@ -217,7 +218,7 @@ BOOL CALLBACK SortDialog(HWND window, LPARAM found) {
 TEST(MessageBoxHooksTest, BoxRaisedInsideACommonFileDialogIsTheLibrarys) {
     HMODULE early = LoadLibraryW(L"MsgBoxCallerEarly.dll");
     ASSERT_NE(nullptr, early);
-    InstallMessageBoxHooks();
+    RedirectUser32();
     typedef HMODULE (*Loader)(LPCWSTR);
     auto load = reinterpret_cast<Loader>(GetProcAddress(early, "CallerLoadLibraryW"));
     HMODULE comdlg = load(L"comdlg32.dll");

@@ -4,6 +4,7 @@
 
 #include "restyle/ButtonTestSupport.h"
 #include "restyle/CheckButton.h"
+#include "restyle/GroupBoxLook.h"
 #include "restyle/MessageBox.h"
 #include "restyle/PushButton.h"
 #include "support/DibSurface.h"
