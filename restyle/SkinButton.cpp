@@ -59,45 +59,6 @@ void RedrawNow(const SKINBUTTONDATA* data) {
     RedrawWindow(data->window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-// The button states shared with the skinned push button, whose record starts alike.
-
-void NotifyButtonParent(const SKINBUTTONDATA* data, WORD code) {
-    WORD id = LOWORD(GetWindowLongPtrW(data->window, GWLP_ID));
-    SendMessageA(GetParent(data->window), WM_COMMAND, MAKEWPARAM(id, code),
-                 reinterpret_cast<LPARAM>(data->window));
-}
-
-void SetPressed(SKINBUTTONDATA* data, bool pressed) {
-    if (pressed == ((data->state & kSkinButtonPressed) != 0))
-        return;
-    data->state ^= kSkinButtonPressed;
-    RedrawNow(data);
-}
-
-LRESULT OnCaptureChanged(SKINBUTTONDATA* data) {
-    data->state &= ~kSkinButtonDown;
-    SetPressed(data, false);
-    return 0;
-}
-
-LRESULT OnSetFocus(SKINBUTTONDATA* data) {
-    data->state |= kSkinButtonFocus;
-    RedrawNow(data);
-    if (data->style & BS_NOTIFY)
-        NotifyButtonParent(data, BN_SETFOCUS);
-    return 0;
-}
-
-LRESULT OnKillFocus(SKINBUTTONDATA* data) {
-    data->state &= ~kSkinButtonFocus;
-    RedrawNow(data);
-    if ((data->state & kSkinButtonDown) && GetCapture() == data->window)
-        ReleaseCapture();
-    if (data->style & BS_NOTIFY)
-        NotifyButtonParent(data, BN_KILLFOCUS);
-    return 0;
-}
-
 SKINRECT ReadSkinRect(CProfile& profile, const char* key, bool* found = nullptr) {
     int values[4];
     bool present = profile.ReadRect(key, values);
@@ -267,7 +228,7 @@ LRESULT OnMouseMove(SKINBUTTONDATA* data, WPARAM keys, LPARAM lParam) {
         return 0;
     }
     if (keys & MK_LBUTTON)
-        SetPressed(data, InHitRect(data, point));
+        PushButton_SetPressed(data, InHitRect(data, point));
     return 0;
 }
 
@@ -295,7 +256,7 @@ LRESULT OnButtonDown(SKINBUTTONDATA* data, UINT message, WPARAM keys, LPARAM lPa
         return 0;
     SetCapture(data->window);
     data->state |= kSkinButtonDown;
-    SetPressed(data, true);
+    PushButton_SetPressed(data, true);
     if (HasFocusRect(data))
         SetFocus(data->window);
     return 0;
@@ -310,7 +271,7 @@ void Release(SKINBUTTONDATA* data, POINT point) {
         ReleaseCapture();
         return;
     }
-    SetPressed(data, false);
+    PushButton_SetPressed(data, false);
     ReleaseCapture();
     if (InHitRect(data, point))
         NotifyButtonParent(data, BN_CLICKED);
@@ -325,7 +286,7 @@ LRESULT OnButtonUp(SKINBUTTONDATA* data, WPARAM keys, LPARAM lParam) {
 
 LRESULT OnKeyDown(SKINBUTTONDATA* data, WPARAM key) {
     if (key == VK_SPACE && IsActive(data)) {
-        SetPressed(data, true);
+        PushButton_SetPressed(data, true);
         data->state |= kSkinButtonDown;
     }
     return 0;
@@ -442,9 +403,9 @@ LRESULT Dispatch(SKINBUTTONDATA* data, UINT message, WPARAM wParam, LPARAM lPara
         OnDestroy(data);
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    case WM_SETFOCUS: return OnSetFocus(data);
-    case WM_KILLFOCUS: return OnKillFocus(data);
-    case WM_CAPTURECHANGED: return OnCaptureChanged(data);
+    case WM_SETFOCUS: PushButton_OnSetFocus(data); return 0;
+    case WM_KILLFOCUS: PushButton_OnKillFocus(data); return 0;
+    case WM_CAPTURECHANGED: PushButton_OnCaptureChanged(data); return 0;
     case WM_ENABLE: RedrawNow(data); return 0;
     case WM_PAINT: return OnPaint(data);
     case WM_PRINTCLIENT: return OnPrintClient(data, reinterpret_cast<HDC>(wParam));
@@ -463,7 +424,7 @@ LRESULT Dispatch(SKINBUTTONDATA* data, UINT message, WPARAM wParam, LPARAM lPara
     case BM_GETCHECK: return (data->state & kSkinButtonChecked) ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK: return OnSetCheck(data, wParam);
     case BM_GETSTATE: return OnGetState(data);
-    case BM_SETSTATE: SetPressed(data, wParam != 0); return 0;
+    case BM_SETSTATE: PushButton_SetPressed(data, wParam != 0); return 0;
     case BM_CLICK: return OnClick(data);
     case SBM_LOADSKIN: LoadSkin(data, reinterpret_cast<const char*>(wParam)); return 0;
     case SBM_SETCAPTION: return OnSetCaption(data, reinterpret_cast<const wchar_t*>(lParam));
@@ -474,7 +435,7 @@ LRESULT Dispatch(SKINBUTTONDATA* data, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-SKINBUTTONDATA::SKINBUTTONDATA() = default;
+SKINBUTTONDATA::SKINBUTTONDATA() : PUSHBUTTONHEAD{} {}
 SKINBUTTONDATA::~SKINBUTTONDATA() = default;
 
 LRESULT CALLBACK SkinButton_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

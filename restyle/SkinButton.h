@@ -9,17 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "restyle/PushButton.h"
+
 namespace Kalvo {
 class CSkin;
 }
 
-struct SKINBUTTONDATA {
-    // These four have the layout of the skinned push button's record.
-    HWND window = nullptr;
-    DWORD state = 0;
-    BYTE tracking = 0;
-    DWORD style = 0;
-
+// The head is the skinned push button's, so that its state handlers serve both.
+struct SKINBUTTONDATA : PUSHBUTTONHEAD {
     HWND tooltip = nullptr;
     RECT hit = {};
     std::string section;
@@ -37,10 +34,10 @@ struct SKINBUTTONDATA {
 };
 
 // State bits.
-constexpr DWORD kSkinButtonHot = 0x01;
-constexpr DWORD kSkinButtonPressed = 0x02;
-constexpr DWORD kSkinButtonFocus = 0x04;
-constexpr DWORD kSkinButtonDown = 0x08;
+constexpr DWORD kSkinButtonHot = kPushHot;
+constexpr DWORD kSkinButtonPressed = kPushPressed;
+constexpr DWORD kSkinButtonFocus = kPushFocus;
+constexpr DWORD kSkinButtonDown = kPushButtonDown;
 constexpr DWORD kSkinButtonChecked = 0x10;
 constexpr DWORD kSkinButtonInactive = 0x80;
 
