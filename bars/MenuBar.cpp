@@ -465,8 +465,13 @@ void CMenuBarXP::ClickLoop(int index) {
             continue;
         }
         if (message.message == WM_LBUTTONUP) {
-            POINT point = message.pt;
-            ScreenToClient(window, &point);
+            // The bar has the capture, so the release comes to it in its own coordinates.
+            POINT point = {static_cast<short>(LOWORD(message.lParam)),
+                           static_cast<short>(HIWORD(message.lParam))};
+            if (message.hwnd != window) {
+                point = message.pt;
+                ScreenToClient(window, &point);
+            }
             over = HitButton(point) == index;
             break;
         }

@@ -66,9 +66,10 @@ inline const wchar_t* HostClass() {
 
 // A visible popup host without activation, so that tests do not fight over the focus.
 inline HWND CreateHost(HostLog* log, int width = 640, int height = 200, int x = 20, int y = 20) {
-    HWND host = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, HostClass(), L"", WS_POPUP | WS_VISIBLE,
-                                x, y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND host = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, HostClass(), L"", WS_POPUP, x, y, width,
+                                height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(log));
+    SetWindowPos(host, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return host;
 }
 
