@@ -41,6 +41,7 @@ protected:
         DestroyWindow(host);
         DestroyMenu(menu);
         RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\KalvoxTests"); // unless another test still uses it
     }
     HWND Rebar() { return bar->GetHwnd(); }
     std::vector<UINT> Ids() {

@@ -410,6 +410,53 @@ TEST_F(CommandBar, StretchedButtonFollowsTheWidth) {
     EXPECT_EQ(550, client.right);
 }
 
+// Custom draw of a wrapped toolbar is answered by the rebar; its other notifications go
+// to the toolbar's own parent, once.
+TEST_F(CommandBar, RebarRoutesToolbarNotifications) {
+    ASSERT_TRUE(bar->Create(0, host, 1, true));
+    HWND toolbar = CreateToolbar(host, TextButtons(10, 2), 321);
+    bar->AddToolBar(toolbar, FALSE, 1);
+    log.notifyCodes.clear();
+    NMTBCUSTOMDRAW draw = {};
+    draw.nmcd.hdr = {toolbar, 321, static_cast<UINT>(NM_CUSTOMDRAW)};
+    draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+    EXPECT_EQ(CDRF_NOTIFYITEMDRAW, SendMessageW(Rebar(), WM_NOTIFY, 321, reinterpret_cast<LPARAM>(&draw)));
+    EXPECT_TRUE(log.notifyCodes.empty()) << "the host does not draw the toolbar";
+    NMHDR click = {toolbar, 321, static_cast<UINT>(NM_CLICK)};
+    SendMessageW(Rebar(), WM_NOTIFY, 321, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(std::vector<UINT>{static_cast<UINT>(NM_CLICK)}, log.notifyCodes);
+}
+
+// Wrapping a toolbar again keeps the layout records it already has: they are the library's.
+TEST_F(CommandBar, WrappingAgainKeepsTheLayoutRecords) {
+    ASSERT_TRUE(bar->Create(0, host, 1, true));
+    HWND toolbar =
+        CreateToolbar(host, {{10, BTNS_BUTTON, TBSTATE_ENABLED, L"A"}, {0, BTNS_SEP, 0, nullptr, 6}});
+    auto recordOf = [&] {
+        TBBUTTONINFOA info = {sizeof(info), TBIF_BYINDEX | TBIF_LPARAM};
+        SendMessageA(toolbar, TB_GETBUTTONINFOA, 1, reinterpret_cast<LPARAM>(&info));
+        return info.lParam;
+    };
+    bar->SetToolBar(toolbar);
+    DWORD_PTR record = recordOf();
+    ASSERT_NE(0u, record);
+    bar->SetToolBar(toolbar);
+    EXPECT_EQ(record, recordOf());
+    EXPECT_EQ(1, BandCount(Rebar()));
+}
+
+TEST_F(CommandBar, HostDestroyedBeforeTheBar) {
+    ASSERT_TRUE(bar->Create(0, host, 1, true));
+    menu = BuildWindowMenu();
+    bar->SetMenu(menu);
+    bar->AddToolBar(CreateToolbar(host, TextButtons(10, 2)), FALSE, 1);
+    DestroyWindow(host);
+    host = nullptr;
+    EXPECT_EQ(nullptr, bar->GetHwnd());
+    bar->Release();
+    bar = nullptr;
+}
+
 TEST_F(CommandBar, CreateAndDestroyLeaveNoGdiHandles) {
     bar->Release();
     bar = nullptr;

@@ -296,6 +296,20 @@ TEST_F(MenuBar, ClickOnACommandItem) {
     }
 }
 
+TEST_F(MenuBar, ClickLoopKeepsAQuit) {
+    Load();
+    POINT centre = ButtonCentre(2, false);
+    ASSERT_TRUE(RunScripted({[] { PostQuitMessage(9); }}, [&] {
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    }));
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(9u, message.wParam);
+    Pump();
+    EXPECT_EQ(Seen{}, HostSaw());
+    EXPECT_EQ(nullptr, GetCapture());
+}
+
 TEST_F(MenuBar, ClickLoopEndsWhenTheCaptureGoes) {
     Load();
     POINT centre = ButtonCentre(2, false);
