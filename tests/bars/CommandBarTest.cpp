@@ -461,6 +461,7 @@ TEST_F(CommandBar, CreateAndDestroyLeaveNoGdiHandles) {
     bar->Release();
     bar = nullptr;
     menu = BuildWindowMenu();
+    DibSurface surface(640, 80);
     auto cycle = [&] {
         Kalvo::CCommandBar* made = new Kalvo::CCommandBar();
         made->AddRef();
@@ -471,7 +472,8 @@ TEST_F(CommandBar, CreateAndDestroyLeaveNoGdiHandles) {
         made->SetMenu(menu);
         made->SetToolBar(one);
         made->AddToolBar(two, TRUE, 3);
-        UpdateWindow(made->GetHwnd());
+        // The bar's background painting; the toolbars' custom draw has its own cycles.
+        SendMessageW(made->GetHwnd(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(surface.dc()), 0);
         HWND rebar = made->GetHwnd();
         made->Release();
         DestroyWindow(rebar);
