@@ -37,7 +37,8 @@ protected:
         bar->AddToolBar(second, FALSE, 4);
     }
     void TearDown() override {
-        bar->Release();
+        if (bar != nullptr)
+            bar->Release();
         DestroyWindow(host);
         DestroyMenu(menu);
         RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
@@ -191,6 +192,7 @@ struct ChevronWatch {
     LRESULT imageAnswer = -1;
     bool inspected = false;
     bool timedOut = false;
+    bool releaseInside = false; // the host lets its bar go while the popup is open
     DWORD started = 0;
 };
 
@@ -214,6 +216,8 @@ void CALLBACK InspectPopup(HWND, UINT, UINT_PTR, DWORD) {
         watch.image.id = 12;
         watch.imageAnswer =
             SendMessageW(watch.host, g_msgMenuGetImage, 0, reinterpret_cast<LPARAM>(&watch.image));
+        if (watch.releaseInside)
+            watch.bar->Release();
         EndMenu();
     } else if (GetTickCount() - watch.started > 3000) {
         watch.timedOut = true;
@@ -315,6 +319,40 @@ TEST_F(CommandBarLayout, ChevronPopupListsTheClippedButtons) {
     EXPECT_TRUE(IsMenu(dropMenu)) << "the host's submenu survives the popup";
     DestroyMenu(dropMenu);
     ImageList_Destroy(images);
+}
+
+TEST_F(CommandBarLayout, BarReleasedInsideItsChevronPopup) {
+    HWND toolbar = CreateToolbar(host, TextButtons(30, 4));
+    bar->AddToolBar(toolbar, TRUE, 9);
+    int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 19, 0));
+    RECT firstButton;
+    SendMessageW(toolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&firstButton));
+    SetWindowPos(toolbar, nullptr, 0, 0, firstButton.right + 1, firstButton.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    HWND rebar = Rebar();
+    WNDPROC stock = reinterpret_cast<WNDPROC>(GetClassLongPtrW(rebar, GCLP_WNDPROC));
+    NMREBARCHEVRON chevron = {};
+    chevron.hdr = {rebar, 1, static_cast<UINT>(RBN_CHEVRONPUSHED)};
+    chevron.uBand = index;
+    chevron.wID = 19;
+    chevron.lParam = ReadBand(rebar, index, RBBIM_LPARAM).lParam;
+    chevron.rc = {100, 0, 114, 24};
+    ChevronWatch watch;
+    watch.bar = bar;
+    watch.host = host;
+    watch.releaseInside = true;
+    watch.started = GetTickCount();
+    g_Watch = &watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectPopup);
+    SendMessageW(host, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&chevron));
+    KillTimer(nullptr, timer);
+    g_Watch = nullptr;
+    ASSERT_TRUE(watch.inspected);
+    ASSERT_FALSE(watch.timedOut);
+    EXPECT_EQ(3u, watch.items.size());
+    bar = nullptr; // gone with the popup's end
+    EXPECT_EQ(stock, ProcOf(rebar)) << "the bar went when the popup was done";
+    EXPECT_EQ(nullptr, GetPropA(host, "CmdBar::ParentSubclassing"));
 }
 
 } // namespace
