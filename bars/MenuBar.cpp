@@ -558,6 +558,9 @@ LRESULT CALLBACK CMenuBarXP::MenuBarProc(HWND window, UINT message, WPARAM wPara
         case WM_ENTERMENULOOP:
         case WM_EXITMENULOOP: SendMessageA(GetParent(window), message, 0, 0); return 0;
         case MBM_OPENPOPUP: bar->OpenPendingPopup(); return 0;
+        // The menu sends its selection to its owner, so the message filter never sees it;
+        // the host learns of it from here.
+        case WM_MENUSELECT: return SendMessageA(GetParent(window), message, wParam, lParam);
         case WM_NCDESTROY:
             // The window goes before its object: nothing is left to restore later.
             bar->m_hWnd = nullptr;

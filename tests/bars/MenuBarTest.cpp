@@ -211,10 +211,18 @@ TEST_F(MenuBar, LetterOfACommandItemPostsItsCommand) {
 TEST_F(MenuBar, EnterOpensThePopupAndRightMovesToTheNext) {
     Load();
     std::vector<int> hot;
-    ASSERT_TRUE(RunScripted({Key(VK_RETURN), Key(VK_RIGHT), Key(VK_ESCAPE), Probe(&hot), Key(VK_ESCAPE)},
-                            [&] { bar->OnSysCommand(SC_KEYMENU, 0); }));
+    ASSERT_TRUE(RunScripted(
+        {Key(VK_RETURN), Key(VK_DOWN), Key(VK_RIGHT), Key(VK_ESCAPE), Probe(&hot), Key(VK_ESCAPE)},
+        [&] { bar->OnSysCommand(SC_KEYMENU, 0); }));
     EXPECT_EQ((Seen{{WM_INITMENU, 0}, {WM_INITMENUPOPUP, 0}, {WM_INITMENUPOPUP, 1}}), HostSaw());
     EXPECT_EQ(std::vector<int>{1}, hot) << "Escape from a popup keeps keyboard mode with its item hot";
+    // Down selected the first item of the first popup: the host hears of it between the
+    // two popups.
+    std::vector<UINT> order;
+    for (const HostMessage& m : log.received)
+        if (m.message == WM_INITMENUPOPUP || (m.message == WM_MENUSELECT && LOWORD(m.wParam) == 101))
+            order.push_back(m.message);
+    EXPECT_EQ((std::vector<UINT>{WM_INITMENUPOPUP, WM_MENUSELECT, WM_INITMENUPOPUP}), order);
 }
 
 TEST_F(MenuBar, RightOnTheLastPopupWrapsToTheFirst) {
