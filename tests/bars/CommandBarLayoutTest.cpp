@@ -355,4 +355,37 @@ TEST_F(CommandBarLayout, BarReleasedInsideItsChevronPopup) {
     EXPECT_EQ(nullptr, GetPropA(host, "CmdBar::ParentSubclassing"));
 }
 
+// A click on the chevron that the rebar itself draws reaches the popup.
+TEST_F(CommandBarLayout, ClickOnTheRebarsChevronOpensThePopup) {
+    HWND toolbar = CreateToolbar(host, TextButtons(30, 8));
+    bar->AddToolBar(toolbar, TRUE, 9);
+    SetWindowPos(host, nullptr, 0, 0, 250, 120, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(Rebar(), nullptr, 0, 0, 250, 90, SWP_NOZORDER | SWP_NOMOVE);
+    int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 19, 0));
+    RECT band;
+    SendMessageA(Rebar(), RB_GETRECT, index, reinterpret_cast<LPARAM>(&band));
+    // Wine's chevron keeps a margin inside the band, where Windows' reaches its corner: look
+    // for it along the band's middle.
+    RBHITTESTINFO hit = {{0, (band.top + band.bottom) / 2}, 0, -1};
+    for (int x = band.right - 1; x > band.left && hit.flags != RBHT_CHEVRON; --x) {
+        hit.pt.x = x;
+        SendMessageA(Rebar(), RB_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    }
+    ASSERT_EQ(static_cast<UINT>(RBHT_CHEVRON), hit.flags) << "the band is too narrow for its toolbar";
+    ChevronWatch watch;
+    watch.bar = bar;
+    watch.host = host;
+    watch.started = GetTickCount();
+    g_Watch = &watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectPopup);
+    SendMessageW(Rebar(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hit.pt.x, hit.pt.y));
+    SendMessageW(Rebar(), WM_LBUTTONUP, 0, MAKELPARAM(hit.pt.x, hit.pt.y));
+    KillTimer(nullptr, timer);
+    g_Watch = nullptr;
+    ASSERT_FALSE(watch.timedOut);
+    ASSERT_TRUE(watch.inspected);
+    ASSERT_FALSE(watch.items.empty());
+    EXPECT_EQ(L"Eight", watch.items.back().text) << "the last button does not fit";
+}
+
 } // namespace
