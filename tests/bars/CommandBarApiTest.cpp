@@ -54,6 +54,31 @@ TEST_F(CommandBarXP, FactoryGivesACommandBar) {
     EXPECT_EQ(0u, bar->Release());
 }
 
+// Hosts call the interface by slot number: a few slots called through a plain table.
+TEST_F(CommandBarXP, InterfaceSlotsKeepTheirOrder) {
+    auto* bar = static_cast<Kalvo::ICommandBar*>(kalCreateInstance(Kalvo::IID_ICommandBar));
+    ASSERT_NE(nullptr, bar);
+    void** slots = *reinterpret_cast<void***>(bar);
+    using CreateSlot = BOOL(STDMETHODCALLTYPE*)(Kalvo::ICommandBar*, DWORD, HWND, UINT, bool);
+    using HwndSlot = HWND(STDMETHODCALLTYPE*)(Kalvo::ICommandBar*);
+    using MenuSlot = BOOL(STDMETHODCALLTYPE*)(Kalvo::ICommandBar*, HMENU);
+    using ShowToolBarSlot = BOOL(STDMETHODCALLTYPE*)(Kalvo::ICommandBar*, HWND, BOOL);
+    using RemoveSlot = BOOL(STDMETHODCALLTYPE*)(Kalvo::ICommandBar*, HWND);
+    using MenuCharSlot = LRESULT(STDMETHODCALLTYPE*)(Kalvo::ICommandBar*, UINT);
+    using SaveSlot = BOOL(STDMETHODCALLTYPE*)(Kalvo::ICommandBar*, LPCSTR, LPCSTR);
+    EXPECT_TRUE(reinterpret_cast<CreateSlot>(slots[3])(bar, 0, host, 8, false));
+    HWND rebar = reinterpret_cast<HwndSlot>(slots[4])(bar);
+    EXPECT_EQ(8, GetDlgCtrlID(rebar));
+    EXPECT_FALSE(reinterpret_cast<MenuSlot>(slots[5])(bar, nullptr));
+    EXPECT_TRUE(reinterpret_cast<ShowToolBarSlot>(slots[8])(bar, host, TRUE)) << "no band: the argument";
+    EXPECT_FALSE(reinterpret_cast<ShowToolBarSlot>(slots[8])(bar, host, FALSE));
+    EXPECT_FALSE(reinterpret_cast<RemoveSlot>(slots[9])(bar, host));
+    EXPECT_EQ(0, reinterpret_cast<MenuCharSlot>(slots[13])(bar, 'f'));
+    EXPECT_FALSE(reinterpret_cast<SaveSlot>(slots[16])(bar, "Software\\KalvoxTests\\NoSuchKey-Slot16", "X"))
+        << "LoadState of a key that does not exist";
+    EXPECT_EQ(0u, bar->Release());
+}
+
 TEST_F(CommandBarXP, BackgroundFlagsApplyToTheNextInsertion) {
     COLORREF group = g_Colors.Group.Background;
     HostBar bar;
