@@ -764,7 +764,9 @@ LRESULT CommandBarProcedures::Previous(CCommandBar* bar, UINT message, WPARAM wP
 }
 
 LRESULT CommandBarProcedures::OnNotify(CCommandBar* bar, WPARAM wParam, NMHDR* header) {
-    if (header->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
+    if (header == nullptr) {
+        // passed on as it came
+    } else if (header->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
         if (bar->m_pMenuBar != nullptr && header->hwndFrom == bar->m_pMenuBar->Window())
             return bar->m_pMenuBar->OnCustomDraw(header);
         if (CToolBarXP* object = bar->ObjectOfWindow(header->hwndFrom))
@@ -864,8 +866,10 @@ LRESULT CALLBACK CommandBarProcedures::Parent(HWND window, UINT message, WPARAM 
         return DefWindowProcA(window, message, wParam, lParam); // never ours without the block
     WNDPROC previous = *block;
     try {
-        if (message == WM_NOTIFY &&
-            reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(RBN_CHEVRONPUSHED)) {
+        if (lParam == 0) {
+            // nothing of ours comes without its record
+        } else if (message == WM_NOTIFY &&
+                   reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(RBN_CHEVRONPUSHED)) {
             if (CCommandBar* bar = BarOfNotification(reinterpret_cast<NMHDR*>(lParam))) {
                 bar->RunChevronPopup(reinterpret_cast<NMREBARCHEVRON*>(lParam));
                 return 0;
