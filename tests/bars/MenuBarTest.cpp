@@ -332,20 +332,33 @@ TEST_F(MenuBar, ClickLoopEndsWhenTheCaptureGoes) {
 // Hovering another button while a popup is open switches popups. The cursor is moved for
 // the messages' points; this host sits apart from the other tests' hosts, which react to it.
 TEST_F(MenuBar, HoverSwitchesPopups) {
+    struct Case {
+        const char* name;
+        bool editGrayed;
+        int escapes; // to leave the popup and keyboard mode
+        Seen expected;
+    } cases[] = {
+        {"enabled", false, 2, {{WM_INITMENU, 0}, {WM_INITMENUPOPUP, 0}, {WM_INITMENUPOPUP, 1}}},
+        {"grayed: the popup closes and none opens", true, 0, {{WM_INITMENU, 0}, {WM_INITMENUPOPUP, 0}}},
+    };
     SetWindowPos(host, nullptr, 660, 380, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Load();
-    POINT edit = ButtonCentre(1, true);
-    ASSERT_TRUE(RunScripted({[&] {
-                                 SetCursorPos(edit.x, edit.y);
-                                 PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(edit.x, edit.y));
-                             },
-                             Key(VK_ESCAPE), Key(VK_ESCAPE)},
-                            [&] {
-                                POINT file = ButtonCentre(0, false);
-                                SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(file.x, file.y));
-                            }));
-    SetCursorPos(1270, 10); // away from every host
-    EXPECT_EQ((Seen{{WM_INITMENU, 0}, {WM_INITMENUPOPUP, 0}, {WM_INITMENUPOPUP, 1}}), HostSaw());
+    for (const Case& c : cases) {
+        EnableMenuItem(menu, 1, MF_BYPOSITION | (c.editGrayed ? MF_GRAYED : MF_ENABLED));
+        Load();
+        POINT edit = ButtonCentre(1, true);
+        std::vector<std::function<void()>> steps = {[&] {
+            SetCursorPos(edit.x, edit.y);
+            PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(edit.x, edit.y));
+        }};
+        for (int i = 0; i < c.escapes; ++i)
+            steps.push_back(Key(VK_ESCAPE));
+        EXPECT_TRUE(RunScripted(steps, [&] {
+            POINT file = ButtonCentre(0, false);
+            SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(file.x, file.y));
+        })) << c.name;
+        SetCursorPos(1270, 10); // away from every host
+        EXPECT_EQ(c.expected, HostSaw()) << c.name;
+    }
 }
 
 // The host may let the bar go from inside keyboard mode; the loop must not outlive it.
