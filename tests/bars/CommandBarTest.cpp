@@ -398,16 +398,29 @@ TEST_F(CommandBar, StretchedButtonFollowsTheWidth) {
     TBBUTTONLAYOUT layout = {sizeof(layout), TRUE, kTbLayoutStretch};
     layout.minWidth = 10;
     SendMessageW(toolbar, RegisterWindowMessageA("SetTBButtonLayout"), 1, reinterpret_cast<LPARAM>(&layout));
+    auto bandRight = [&] {
+        RECT rc;
+        SendMessageA(Rebar(), RB_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+        return rc.right;
+    };
+    auto stretchedWidth = [&] {
+        RECT rc;
+        SendMessageW(toolbar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+        return rc.right - rc.left;
+    };
     SetWindowPos(Rebar(), nullptr, 0, 0, 400, 30, SWP_NOZORDER);
-    RECT before;
-    SendMessageA(Rebar(), RB_GETRECT, 0, reinterpret_cast<LPARAM>(&before));
-    SetWindowPos(Rebar(), nullptr, 0, 0, 550, 30, SWP_NOZORDER);
-    RECT after;
-    SendMessageA(Rebar(), RB_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
-    EXPECT_EQ(before.right + 150, after.right) << "the rebar laid its bands out for the new width";
-    RECT client;
-    GetClientRect(Rebar(), &client);
-    EXPECT_EQ(550, client.right);
+    LONG right = bandRight();
+    int width = stretchedWidth();
+    struct Step {
+        int rebarWidth;
+        int growth;
+    } steps[] = {{550, 150}, {480, 80}, {400, 0}};
+    for (const Step& step : steps) {
+        SetWindowPos(Rebar(), nullptr, 0, 0, step.rebarWidth, 30, SWP_NOZORDER);
+        EXPECT_EQ(width + step.growth, stretchedWidth())
+            << step.rebarWidth << ": the button takes the change";
+        EXPECT_EQ(right + step.growth, bandRight()) << step.rebarWidth << ": the bands follow the new width";
+    }
 }
 
 // Custom draw of a wrapped toolbar is answered by the rebar; its other notifications go
