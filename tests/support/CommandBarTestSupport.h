@@ -64,12 +64,15 @@ inline const wchar_t* HostClass() {
     return reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom));
 }
 
-// A visible popup host without activation, so that tests do not fight over the focus.
+// A visible popup host that is never activated, so that tests do not fight over the focus.
 inline HWND CreateHost(HostLog* log, int width = 640, int height = 200, int x = 20, int y = 20) {
     HWND host = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, HostClass(), L"", WS_POPUP, x, y, width,
                                 height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(log));
     SetWindowPos(host, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // Wine still activates a no-activate window when another program's active window goes,
+    // and the WM_ACTIVATEAPP would end a menu loop under test: a disabled window never is.
+    EnableWindow(host, FALSE);
     return host;
 }
 
