@@ -396,8 +396,12 @@ BOOL STDMETHODCALLTYPE CCommandBar::SetMenu(HMENU menu) {
 }
 
 BOOL STDMETHODCALLTYPE CCommandBar::SetToolBar(HWND toolbar) {
+    if (m_hWnd == nullptr)
+        return FALSE;
     int index = BandIndex(m_hWnd, kMainToolBarId);
     CToolBarXP* object = BandObject(m_hWnd, index);
+    if (object != nullptr && ToolBarFields::Window(object) != toolbar && !CanWrap(toolbar, nullptr))
+        return FALSE;
     // A replaced toolbar gets its own procedure and parent back: the wrapper of the new
     // one must not later restore the old toolbar's procedure onto it.
     if (object != nullptr && ToolBarFields::Window(object) != toolbar) {
@@ -426,13 +430,23 @@ BOOL STDMETHODCALLTYPE CCommandBar::SetToolBar(HWND toolbar) {
 }
 
 BOOL STDMETHODCALLTYPE CCommandBar::AddToolBar(HWND toolbar, BOOL newRow, UINT id) {
+    if (!CanWrap(toolbar, nullptr))
+        return FALSE;
     auto* object = new CToolBarXP();
     m_ToolBars.push_back(object);
     return InsertToolBarBand(toolbar, object, -1, static_cast<WORD>(id + kAddedBandBase), newRow);
 }
 
+// A second wrapper on a toolbar would chain the toolbar procedure to itself.
+bool CCommandBar::CanWrap(HWND toolbar, const CToolBarXP* object) const {
+    HANDLE wrapper = GetPropA(toolbar, "CToolBarXP");
+    return m_hWnd != nullptr && IsWindow(toolbar) && (wrapper == nullptr || wrapper == object);
+}
+
 BOOL CCommandBar::InsertToolBarBand(HWND toolbar, CToolBarXP* object, int index, WORD bandId, BOOL newRow) {
-    bool keepRecords = GetPropA(toolbar, "CToolBarXP") != nullptr;
+    if (!CanWrap(toolbar, object))
+        return FALSE;
+    bool keepRecords = GetPropA(toolbar, "CToolBarXP") == object;
     ToolBarFields::Window(object) = toolbar;
     object->AutoCustomDraw(FALSE);
     object->SetColorScheme(m_Scheme);
@@ -467,10 +481,12 @@ BOOL CCommandBar::InsertToolBarBand(HWND toolbar, CToolBarXP* object, int index,
         info.fStyle |= RBBS_USECHEVRON;
     if (m_bHideEmpty && visible == 0)
         info.fStyle |= RBBS_HIDDEN;
-    if (index < 0)
-        SendMessageA(m_hWnd, RB_INSERTBANDA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info));
-    else
-        SetBand(m_hWnd, index, &info);
+    LRESULT placed =
+        index < 0
+            ? SendMessageA(m_hWnd, RB_INSERTBANDA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info))
+            : SendMessageA(m_hWnd, RB_SETBANDINFOA, index, reinterpret_cast<LPARAM>(&info));
+    if (!placed)
+        return FALSE; // no rebar yet, or it refused the band
     if (!m_bLocked)
         AutoSize(toolbar);
     return TRUE;

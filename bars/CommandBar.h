@@ -59,6 +59,8 @@ public:
 private:
     friend struct CommandBarProcedures;
 
+    // False without a rebar, or when another object wraps the toolbar already.
+    bool CanWrap(HWND toolbar, const CToolBarXP* object) const;
     CToolBarXP* ObjectOfWindow(HWND toolbar) const;
     // The object whose toolbar or tooltip window is the sender.
     CToolBarXP* ObjectOfNotifier(HWND sender) const;

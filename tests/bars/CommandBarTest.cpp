@@ -91,6 +91,24 @@ TEST_F(CommandBar, BandsHaveTheirIdsStylesAndOrder) {
     EXPECT_TRUE(SendMessageW(main, TB_GETEXTENDEDSTYLE, 0, 0) & TBSTYLE_EX_HIDECLIPPEDBUTTONS);
 }
 
+TEST_F(CommandBar, BandsNeedTheRebarAndAToolbarOfTheirOwn) {
+    HWND toolbar = CreateToolbar(host, TextButtons(10, 2));
+    EXPECT_FALSE(bar->AddToolBar(toolbar, FALSE, 1)) << "no rebar yet";
+    EXPECT_FALSE(bar->SetToolBar(toolbar));
+    menu = BuildWindowMenu();
+    EXPECT_FALSE(bar->SetMenu(menu));
+    ASSERT_TRUE(bar->Create(0, host, 1, true));
+    EXPECT_FALSE(bar->Create(0, host, 2, true)) << "one rebar per bar";
+    EXPECT_TRUE(bar->AddToolBar(toolbar, FALSE, 1));
+    EXPECT_EQ(1, BandCount(Rebar()));
+    // One toolbar, one wrapper: a second band of the same toolbar is refused.
+    EXPECT_FALSE(bar->AddToolBar(toolbar, FALSE, 2));
+    EXPECT_FALSE(bar->SetToolBar(toolbar));
+    EXPECT_EQ(1, BandCount(Rebar()));
+    SendMessageW(toolbar, WM_PAINT, 0, 0); // its procedure still ends
+    EXPECT_FALSE(bar->AddToolBar(nullptr, FALSE, 3));
+}
+
 TEST_F(CommandBar, KalCreateInstanceGivesTheBar) {
     auto* made = static_cast<Kalvo::ICommandBar*>(kalCreateInstance(Kalvo::IID_ICommandBar));
     ASSERT_NE(nullptr, made);
