@@ -917,7 +917,8 @@ LRESULT CALLBACK CommandBarProcedures::Parent(HWND window, UINT message, WPARAM 
 void RefreshLiveCommandBars() {
     for (Kalvo::CCommandBar* bar = g_CommandBars; bar != nullptr; bar = bar->Next()) {
         bar->RefreshColorScheme();
-        InvalidateRect(bar->GetHwnd(), nullptr, TRUE);
+        if (HWND rebar = bar->GetHwnd()) // a null window would repaint the whole desktop
+            InvalidateRect(rebar, nullptr, TRUE);
     }
 }
 
