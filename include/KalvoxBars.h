@@ -193,6 +193,62 @@ protected:
 
 static_assert(sizeof(CToolBarXP) == 72, "CToolBarXP layout");
 
+// Command bar.
+
+// A command bar for hosts that link against the library: each object refers to one
+// shared inner bar, holding a reference on it. The background settings made before
+// Create and between insertions apply to the bands inserted next.
+class KALVOX_API CCommandBarXP {
+public:
+    enum ColorScheme { FrameWindow = 0, ViewWindow = 1 };
+
+    CCommandBarXP();
+    CCommandBarXP(const CCommandBarXP& other);
+    CCommandBarXP& operator=(const CCommandBarXP& other);
+    virtual ~CCommandBarXP();
+
+    // The rebar made by Create; NULL on a NULL object.
+    operator HWND() const;
+
+    void GradientBackground(bool gradient);
+    void GroupBackground(bool group);
+    void DrawGripper(bool gripper);
+    void SetColorScheme(ColorScheme scheme);
+
+    int Create(DWORD style, HWND parent, UINT id, bool chevrons);
+    BOOL SetMenu(HMENU menu);
+    BOOL SetToolBar(HWND toolbar);
+    BOOL AddToolBar(HWND toolbar, int newRow, UINT id);
+    void ShowBand(int index, BOOL show);
+    void Show(UINT id, BOOL show);
+    BOOL ShowToolBar(HWND toolbar, BOOL show);
+    BOOL RemoveToolBar(HWND toolbar);
+    void AutoSize(HWND toolbar);
+    BOOL SaveState(LPCSTR subKey, LPCSTR prefix);
+    BOOL LoadState(LPCSTR subKey, LPCSTR prefix);
+    LRESULT OnMenuChar(UINT ch);
+    BOOL OnSysCommand(UINT command, LPARAM lParam);
+    BOOL OnSysCommand(UINT command);
+
+protected:
+    // The object stays the caller's: the bar neither deletes nor re-colours it, and the
+    // caller answers its custom draw (CToolBarXP::OnCustomDraw).
+    BOOL AddToolBar(HWND toolbar, CToolBarXP* object, int index, WORD bandId, int newRow);
+    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ParentWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Draw(HDC dc);
+    void OnChevronPushed(NMHDR* header);
+
+    HWND m_hWnd;
+    BYTE m_bGradient;
+    BYTE m_bGripper;
+    BYTE m_bGroup;
+    Kalvo::ICommandBar* m_pBar;
+
+private:
+    void PushFlags();
+};
+
 // Owner-drawn popup menus.
 
 // What MENUIMAGE::type says the owner answered.

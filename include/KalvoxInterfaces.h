@@ -22,9 +22,45 @@ inline constexpr GUID IID_IWindowFader = {
 
 namespace Kalvo {
 
-// The rebar command bar; the colour blocks its toolbars and menus take come with it.
+// A rebar that hosts a menu bar and toolbars as bands, painted in the theme's look.
+// Hosts depend on the slot order: keep it.
 struct ICommandBar : public IUnknown {
+    // The colour blocks of g_Colors that the bar, its toolbars and its menus take.
     enum ColorScheme { FrameWindow = 0, ViewWindow = 1 };
+
+    // With chevrons the parent is taken over to run the chevron popups.
+    virtual BOOL STDMETHODCALLTYPE Create(DWORD style, HWND parent, UINT id, bool chevrons) = 0;
+    virtual HWND STDMETHODCALLTYPE GetHwnd() = 0;
+    // Band 1: one text button per top-level item. FALSE removes the band.
+    virtual BOOL STDMETHODCALLTYPE SetMenu(HMENU menu) = 0;
+    // Band 2.
+    virtual BOOL STDMETHODCALLTYPE SetToolBar(HWND toolbar) = 0;
+    // Band id + 10, at the end.
+    virtual BOOL STDMETHODCALLTYPE AddToolBar(HWND toolbar, BOOL newRow, UINT id) = 0;
+    // Whether the band was visible before.
+    virtual BOOL STDMETHODCALLTYPE ShowToolBar(HWND toolbar, BOOL show) = 0;
+    // The toolbar keeps its wrapper until the bar goes.
+    virtual BOOL STDMETHODCALLTYPE RemoveToolBar(HWND toolbar) = 0;
+    virtual void STDMETHODCALLTYPE AutoSize(HWND toolbar) = 0;
+    // The band of AddToolBar's id.
+    virtual void STDMETHODCALLTYPE Show(UINT id, BOOL show) = 0;
+    virtual void STDMETHODCALLTYPE ShowBand(int index, BOOL show) = 0;
+    // For the host's WM_MENUCHAR and WM_SYSCOMMAND handlers.
+    virtual LRESULT STDMETHODCALLTYPE OnMenuChar(UINT ch) = 0;
+    virtual BOOL STDMETHODCALLTYPE OnSysCommand(UINT command, LPARAM lParam) = 0;
+    // Band order, styles and widths under HKEY_CURRENT_USER\subKey, one value per band.
+    virtual BOOL STDMETHODCALLTYPE SaveState(LPCSTR subKey, LPCSTR prefix) = 0;
+    virtual BOOL STDMETHODCALLTYPE LoadState(LPCSTR subKey, LPCSTR prefix) = 0;
+    // The three background settings apply to bands inserted later and to the next paint.
+    virtual void STDMETHODCALLTYPE GradientBackground(bool gradient) = 0;
+    virtual void STDMETHODCALLTYPE GroupBackground(bool group) = 0;
+    virtual void STDMETHODCALLTYPE DrawGripper(bool gripper) = 0;
+    // Toolbars and the menu bar already present keep their colours until the next theme load.
+    virtual void STDMETHODCALLTYPE SetColorScheme(ColorScheme scheme) = 0;
+    virtual void STDMETHODCALLTYPE ShowMenuIcons(bool show) = 0;
+    // While locked, new rows and sizes wait for the unlock.
+    virtual void STDMETHODCALLTYPE LockLayout(BOOL lock) = 0;
+    virtual void STDMETHODCALLTYPE HideEmptyBands(bool hide) = 0;
 };
 
 } // namespace Kalvo

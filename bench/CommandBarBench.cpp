@@ -1,0 +1,145 @@
+// Repainting a command bar of a menu band and three toolbars, 1920 pixels wide, against
+// the same rebar and toolbars painted by the common controls alone (goal: at most 2 times
+// its time).
+#include "KalvoxBars.h"
+#include "KalvoxTheme.h"
+#include "bars/CommandBar.h"
+#include "core/Library.h"
+
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/BenchClock.h"
+
+namespace {
+
+const int kWidth = 1920;
+
+std::string DefaultTheme() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    for (int level = 0; level < 4; ++level)
+        PathRemoveFileSpecA(path);
+    return std::string(path) + "\\samples\\themes\\Kalvo.thm";
+}
+
+HWND CreateHost() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KalBench.CommandBarHost";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"", WS_POPUP, 0, 0,
+                                kWidth, 120, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowPos(host, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return host;
+}
+
+HWND CreateToolbar(HWND parent, int firstId) {
+    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
+                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE |
+                                       CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                                   0, 0, 300, 24, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    static const wchar_t* texts[] = {L"New", L"Open", L"Save", L"Print", L"Cut", L"Copy", L"Paste"};
+    for (int i = 0; i < 7; ++i) {
+        TBBUTTON button = {I_IMAGENONE,
+                           firstId + i,
+                           TBSTATE_ENABLED,
+                           BTNS_BUTTON,
+                           {},
+                           0,
+                           reinterpret_cast<INT_PTR>(texts[i])};
+        SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    }
+    return toolbar;
+}
+
+HMENU CreateWindowMenu() {
+    HMENU menu = CreateMenu();
+    const wchar_t* items[] = {L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"};
+    for (const wchar_t* item : items) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(popup, MF_STRING, 100, L"Item");
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), item);
+    }
+    return menu;
+}
+
+// A plain rebar of the same bands: a menu-like toolbar and three toolbars.
+HWND CreatePlainRebar(HWND host, std::vector<HWND>* children) {
+    HWND rebar = CreateWindowExW(WS_EX_TOOLWINDOW, REBARCLASSNAMEW, L"",
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT |
+                                     CCS_NODIVIDER,
+                                 0, 0, kWidth, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int band = 0; band < 4; ++band) {
+        HWND toolbar = CreateToolbar(host, 100 * band);
+        SendMessageW(toolbar, TB_SETPARENT, reinterpret_cast<WPARAM>(rebar), 0);
+        REBARBANDINFOW info = {};
+        info.cbSize = 112;
+        info.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_ID;
+        info.fStyle = RBBS_CHILDEDGE | RBBS_GRIPPERALWAYS | (band < 2 ? RBBS_BREAK : 0);
+        info.hwndChild = toolbar;
+        info.cxMinChild = 300;
+        info.cyMinChild = 24;
+        info.wID = band + 1;
+        SendMessageW(rebar, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info));
+        children->push_back(toolbar);
+    }
+    return rebar;
+}
+
+double MeasureRepaint(HWND rebar) {
+    auto repaint = [&] {
+        RedrawWindow(rebar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    };
+    repaint();
+    std::vector<double> times;
+    for (int round = 0; round < 15; ++round) {
+        double start = Now();
+        for (int i = 0; i < 10; ++i)
+            repaint();
+        GdiFlush();
+        times.push_back((Now() - start) * 100.0);
+    }
+    return Median(times);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    LibraryProcessAttach(GetModuleHandleW(nullptr));
+    LoadColorScheme((argc > 1 ? std::string(argv[1]) : DefaultTheme()).c_str());
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_COOL_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
+    HWND host = CreateHost();
+
+    std::vector<HWND> plainChildren;
+    HWND plain = CreatePlainRebar(host, &plainChildren);
+    double stock = MeasureRepaint(plain);
+    DestroyWindow(plain);
+
+    HMENU menu = CreateWindowMenu();
+    auto* bar = new Kalvo::CCommandBar();
+    bar->AddRef();
+    bar->Create(0, host, 1, true);
+    bar->SetMenu(menu);
+    bar->SetToolBar(CreateToolbar(host, 1000));
+    bar->AddToolBar(CreateToolbar(host, 2000), TRUE, 1);
+    bar->AddToolBar(CreateToolbar(host, 3000), FALSE, 2);
+    SetWindowPos(bar->GetHwnd(), nullptr, 0, 0, kWidth, 60, SWP_NOZORDER | SWP_NOMOVE);
+    double themed = MeasureRepaint(bar->GetHwnd());
+    bar->Release();
+
+    std::printf("plain rebar and toolbars, 1920 wide:   %8.3f ms per repaint\n", stock);
+    std::printf("command bar, 1920 wide:                %8.3f ms per repaint  (%.2f x plain; goal <= 2.00)\n",
+                themed, themed / stock);
+    DestroyWindow(host);
+    DestroyMenu(menu);
+    LibraryProcessDetach();
+    return 0;
+}

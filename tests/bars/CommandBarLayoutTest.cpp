@@ -1,0 +1,391 @@
+// The command bar's saved band layout in a private registry key that each test deletes,
+// and the chevron popup's contents, read from a timer while the popup is open.
+#include <gtest/gtest.h>
+
+#include "bars/CommandBar.h"
+#include "bars/Menu.h"
+#include "core/Library.h"
+#include "support/CommandBarTestSupport.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace cmdbar_test;
+
+namespace {
+
+constexpr DWORD kRecordSize = 112;
+
+std::string PrivateKey() {
+    return "Software\\KalvoxTests\\CommandBarLayout-" + std::to_string(GetCurrentProcessId());
+}
+
+class CommandBarLayout : public testing::Test {
+protected:
+    void SetUp() override {
+        key = PrivateKey();
+        host = CreateHost(&log, 600, 120, 40, 300);
+        bar = new Kalvo::CCommandBar();
+        bar->AddRef();
+        ASSERT_TRUE(bar->Create(0, host, 1, true));
+        menu = BuildWindowMenu();
+        bar->SetMenu(menu);
+        first = CreateToolbar(host, TextButtons(10, 3));
+        second = CreateToolbar(host, TextButtons(20, 2));
+        bar->SetToolBar(first);
+        bar->AddToolBar(second, FALSE, 4);
+    }
+    void TearDown() override {
+        if (bar != nullptr)
+            bar->Release();
+        DestroyWindow(host);
+        DestroyMenu(menu);
+        RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\KalvoxTests"); // unless another test still uses it
+    }
+    HWND Rebar() { return bar->GetHwnd(); }
+    std::vector<UINT> Ids() {
+        std::vector<UINT> ids;
+        for (int i = 0; i < BandCount(Rebar()); ++i)
+            ids.push_back(ReadBand(Rebar(), i, RBBIM_ID).wID);
+        return ids;
+    }
+    void WriteValue(const char* name, DWORD type, const void* data, DWORD size) {
+        HKEY opened;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE,
+                                                 nullptr, &opened, nullptr));
+        RegSetValueExA(opened, name, 0, type, static_cast<const BYTE*>(data), size);
+        RegCloseKey(opened);
+    }
+    std::vector<BYTE> ReadValue(const char* name, DWORD* type) {
+        std::vector<BYTE> data(256);
+        DWORD size = static_cast<DWORD>(data.size());
+        if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_ANY, type, data.data(), &size) !=
+            ERROR_SUCCESS)
+            return {};
+        data.resize(size);
+        return data;
+    }
+
+    std::string key;
+    HostLog log;
+    HWND host = nullptr;
+    HMENU menu = nullptr;
+    HWND first = nullptr;
+    HWND second = nullptr;
+    Kalvo::CCommandBar* bar = nullptr;
+};
+
+template <typename T> T At(const std::vector<BYTE>& data, size_t offset) {
+    T value;
+    std::memcpy(&value, data.data() + offset, sizeof(T));
+    return value;
+}
+
+TEST_F(CommandBarLayout, SaveWritesOneRecordPerBand) {
+    ASSERT_TRUE(bar->SaveState(key.c_str(), "Main"));
+    ASSERT_EQ((std::vector<UINT>{1, 2, 14}), Ids());
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "Main #" + std::to_string(i);
+        DWORD type = 0;
+        std::vector<BYTE> data = ReadValue(name.c_str(), &type);
+        ASSERT_EQ(kRecordSize, data.size()) << name;
+        EXPECT_EQ(static_cast<DWORD>(REG_BINARY), type);
+        REBARBANDINFOA band = ReadBand(Rebar(), i, RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID);
+        EXPECT_EQ(112u, At<UINT>(data, 0));
+        EXPECT_EQ(0x141u, At<UINT>(data, 4));
+        EXPECT_EQ(band.fStyle, At<UINT>(data, 8));
+        EXPECT_EQ(band.cx, At<UINT>(data, 56));
+        EXPECT_EQ(band.wID, At<UINT>(data, 72));
+        // Everything else is zero: no pointer or handle of this process is stored.
+        for (size_t offset = 12; offset < kRecordSize; offset += 4)
+            if (offset != 56 && offset != 72)
+                EXPECT_EQ(0u, At<UINT>(data, offset)) << name << " offset " << offset;
+    }
+    DWORD type = 0;
+    EXPECT_TRUE(ReadValue("Main #3", &type).empty());
+}
+
+TEST_F(CommandBarLayout, LoadRestoresOrderWidthsBreaksAndHiding) {
+    SetWindowPos(Rebar(), nullptr, 0, 0, 600, 80, SWP_NOZORDER);
+    bar->ShowToolBar(second, FALSE);
+    REBARBANDINFOA widened = {};
+    widened.cbSize = 112;
+    widened.fMask = RBBIM_SIZE;
+    widened.cx = 333;
+    SendMessageA(Rebar(), RB_SETBANDINFOA, 1, reinterpret_cast<LPARAM>(&widened));
+    std::vector<REBARBANDINFOA> saved;
+    for (int i = 0; i < 3; ++i)
+        saved.push_back(ReadBand(Rebar(), i, RBBIM_STYLE | RBBIM_SIZE | RBBIM_ID));
+    ASSERT_TRUE(bar->SaveState(key.c_str(), "Main"));
+
+    // Shuffle: the main toolbar first, without its break, the hidden band shown.
+    SendMessageA(Rebar(), RB_MOVEBAND, 1, 0);
+    REBARBANDINFOA changed = {};
+    changed.cbSize = 112;
+    changed.fMask = RBBIM_STYLE | RBBIM_SIZE;
+    changed.fStyle = RBBS_CHILDEDGE;
+    changed.cx = 100;
+    SendMessageA(Rebar(), RB_SETBANDINFOA, 0, reinterpret_cast<LPARAM>(&changed));
+    SendMessageA(Rebar(), RB_SHOWBAND, 2, TRUE);
+    ASSERT_EQ((std::vector<UINT>{2, 1, 14}), Ids());
+
+    ASSERT_TRUE(bar->LoadState(key.c_str(), "Main"));
+    ASSERT_EQ((std::vector<UINT>{1, 2, 14}), Ids());
+    for (int i = 0; i < 3; ++i) {
+        REBARBANDINFOA band = ReadBand(Rebar(), i, RBBIM_STYLE | RBBIM_SIZE);
+        EXPECT_EQ(saved[i].fStyle, band.fStyle) << i;
+        EXPECT_EQ(saved[i].cx, band.cx) << i;
+    }
+    EXPECT_TRUE(ReadBand(Rebar(), 2, RBBIM_STYLE).fStyle & RBBS_HIDDEN);
+}
+
+TEST_F(CommandBarLayout, MalformedValuesAreIgnored) {
+    ASSERT_TRUE(bar->SaveState(key.c_str(), "Main"));
+    DWORD type = 0;
+    std::vector<BYTE> record = ReadValue("Main #1", &type);
+    ASSERT_EQ(kRecordSize, record.size());
+    SendMessageA(Rebar(), RB_MOVEBAND, 2, 0); // 14, 1, 2
+    std::vector<UINT> moved = Ids();
+
+    // Each value would move the band of id 2 to its index; none may.
+    struct Case {
+        const char* name;
+        DWORD type;
+        DWORD size;
+        UINT id;
+    } cases[] = {
+        {"100 bytes", REG_BINARY, 100, 2},
+        {"a DWORD", REG_DWORD, 4, 2},
+        {"more than a record", REG_BINARY, kRecordSize + 8, 2},
+        {"an id no band has", REG_BINARY, kRecordSize, 77},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> value(kRecordSize + 8, 0);
+        std::memcpy(value.data(), record.data(), kRecordSize);
+        std::memcpy(value.data() + 72, &c.id, sizeof(c.id));
+        for (int i = 0; i < 3; ++i)
+            WriteValue(("Bad #" + std::to_string(i)).c_str(), c.type, value.data(), c.size);
+        EXPECT_TRUE(bar->LoadState(key.c_str(), "Bad")) << c.name;
+        EXPECT_EQ(moved, Ids()) << c.name;
+    }
+    EXPECT_TRUE(bar->LoadState(key.c_str(), "Missing")) << "missing values leave every band";
+    EXPECT_EQ(moved, Ids());
+    EXPECT_FALSE(bar->LoadState((key + "\\Absent").c_str(), "Main"));
+}
+
+// The chevron popup, inspected from a timer while it is open.
+struct PopupItem {
+    UINT type;
+    UINT state;
+    UINT id;
+    bool submenu;
+    std::wstring text;
+};
+
+struct ChevronWatch {
+    Kalvo::CCommandBar* bar = nullptr;
+    HWND host = nullptr;
+    std::vector<PopupItem> items;
+    MENUIMAGE image = {};
+    LRESULT imageAnswer = -1;
+    bool inspected = false;
+    bool timedOut = false;
+    bool releaseInside = false; // the host lets its bar go while the popup is open
+    DWORD started = 0;
+};
+
+ChevronWatch* g_Watch = nullptr;
+
+void CALLBACK InspectPopup(HWND, UINT, UINT_PTR, DWORD) {
+    ChevronWatch& watch = *g_Watch;
+    if (!watch.inspected && watch.bar->ChevronMenu() != nullptr) {
+        watch.inspected = true;
+        HMENU popup = watch.bar->ChevronMenu()->GetHmenu();
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            wchar_t text[64] = L"";
+            MENUITEMINFOW info = {sizeof(info),
+                                  MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING};
+            info.dwTypeData = text;
+            info.cch = 64;
+            GetMenuItemInfoW(popup, i, TRUE, &info);
+            watch.items.push_back(
+                {info.fType & ~MFT_OWNERDRAW, info.fState, info.wID, info.hSubMenu != nullptr, text});
+        }
+        watch.image.id = 12;
+        watch.imageAnswer =
+            SendMessageW(watch.host, g_msgMenuGetImage, 0, reinterpret_cast<LPARAM>(&watch.image));
+        if (watch.releaseInside)
+            watch.bar->Release();
+        EndMenu();
+    } else if (GetTickCount() - watch.started > 3000) {
+        watch.timedOut = true;
+        EndMenu();
+    }
+}
+
+TEST_F(CommandBarLayout, ChevronPopupListsTheClippedButtons) {
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 4, 0);
+    HMENU dropMenu = CreatePopupMenu();
+    AppendMenuW(dropMenu, MF_STRING, 501, L"Inner");
+    log.answer = [&](UINT message, WPARAM, LPARAM lParam, bool* handled) -> LRESULT {
+        if (message != WM_NOTIFY)
+            return 0;
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->code == TTN_GETDISPINFOA && header->idFrom == 13) {
+            static char tip[] = "Tip13";
+            reinterpret_cast<NMTTDISPINFOA*>(lParam)->lpszText = tip;
+            *handled = true;
+        } else if (header->code == TBN_DROPDOWN) {
+            *handled = true;
+            int item = reinterpret_cast<NMTOOLBARA*>(lParam)->iItem;
+            return item == 14 ? reinterpret_cast<LRESULT>(dropMenu) : TBDDRET_DEFAULT;
+        }
+        return 0;
+    };
+    HWND edit =
+        CreateWindowW(L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 18, host, nullptr, nullptr, nullptr);
+    HWND toolbar = CreateToolbar(host, {{10, BTNS_BUTTON, TBSTATE_ENABLED, L"Alpha"},
+                                        {11, BTNS_BUTTON, TBSTATE_ENABLED, L"Beta"},
+                                        {0, BTNS_SEP, 0, nullptr, 6},
+                                        {12, BTNS_BUTTON, TBSTATE_CHECKED, L"Gamma", 3},
+                                        {13, BTNS_BUTTON, TBSTATE_ENABLED, nullptr},
+                                        {15, BTNS_BUTTON, TBSTATE_ENABLED, L"Field"},
+                                        {16, BTNS_BUTTON, TBSTATE_ENABLED | TBSTATE_HIDDEN, L"Hidden"},
+                                        {14, BTNS_WHOLEDROPDOWN, TBSTATE_ENABLED, L"Drop"},
+                                        {17, BTNS_WHOLEDROPDOWN, TBSTATE_ENABLED, L"NoMenu"},
+                                        {0, BTNS_SEP, 0, nullptr, 30}});
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    bar->AddToolBar(toolbar, TRUE, 9);
+    TBBUTTONLAYOUT layout = {sizeof(layout), FALSE, 0};
+    layout.window = edit;
+    SendMessageW(toolbar, g_msgSetButtonLayout, 15, reinterpret_cast<LPARAM>(&layout));
+    int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 19, 0));
+    ASSERT_GE(index, 0);
+
+    // Only Alpha and Beta fit.
+    RECT beta;
+    SendMessageW(toolbar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&beta));
+    SetWindowPos(toolbar, nullptr, 0, 0, beta.right + 1, beta.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    NMREBARCHEVRON chevron = {};
+    chevron.hdr.hwndFrom = Rebar();
+    chevron.hdr.idFrom = 1;
+    chevron.hdr.code = RBN_CHEVRONPUSHED;
+    chevron.uBand = index;
+    chevron.wID = 19;
+    chevron.lParam = ReadBand(Rebar(), index, RBBIM_LPARAM).lParam;
+    chevron.rc = {100, 0, 114, 24};
+    ChevronWatch watch;
+    watch.bar = bar;
+    watch.host = host;
+    watch.started = GetTickCount();
+    g_Watch = &watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectPopup);
+    SendMessageW(host, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&chevron));
+    KillTimer(nullptr, timer);
+    g_Watch = nullptr;
+
+    ASSERT_FALSE(watch.timedOut);
+    ASSERT_TRUE(watch.inspected);
+    struct Expected {
+        UINT type;
+        UINT state;
+        UINT id;
+        bool submenu;
+        const wchar_t* text;
+    } expected[] = {
+        {MFT_SEPARATOR, 0, 0, false, L""},
+        {MFT_STRING, MF_GRAYED | MF_CHECKED, 12, false, L"Gamma"},
+        {MFT_STRING, 0, 13, false, L"Tip13"},
+        {MFT_STRING, 0, 14, true, L"Drop"},
+    };
+    ASSERT_EQ(std::size(expected), watch.items.size());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(expected[i].type, watch.items[i].type) << i;
+        EXPECT_EQ(expected[i].id, watch.items[i].id) << i;
+        EXPECT_EQ(expected[i].submenu, watch.items[i].submenu) << i;
+        if (expected[i].type != MFT_STRING)
+            continue;
+        EXPECT_EQ(expected[i].text, watch.items[i].text) << i;
+        EXPECT_EQ(expected[i].state, watch.items[i].state & (MFS_GRAYED | MFS_CHECKED)) << i;
+    }
+    EXPECT_EQ(0, watch.imageAnswer);
+    EXPECT_EQ(static_cast<UINT>(kMenuImageList), watch.image.type);
+    EXPECT_EQ(images, watch.image.handle);
+    EXPECT_EQ(3, watch.image.index);
+
+    EXPECT_EQ(nullptr, bar->ChevronMenu());
+    EXPECT_TRUE(IsMenu(dropMenu)) << "the host's submenu survives the popup";
+    DestroyMenu(dropMenu);
+    ImageList_Destroy(images);
+}
+
+TEST_F(CommandBarLayout, BarReleasedInsideItsChevronPopup) {
+    HWND toolbar = CreateToolbar(host, TextButtons(30, 4));
+    bar->AddToolBar(toolbar, TRUE, 9);
+    int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 19, 0));
+    RECT firstButton;
+    SendMessageW(toolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&firstButton));
+    SetWindowPos(toolbar, nullptr, 0, 0, firstButton.right + 1, firstButton.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    HWND rebar = Rebar();
+    WNDPROC stock = reinterpret_cast<WNDPROC>(GetClassLongPtrW(rebar, GCLP_WNDPROC));
+    NMREBARCHEVRON chevron = {};
+    chevron.hdr = {rebar, 1, static_cast<UINT>(RBN_CHEVRONPUSHED)};
+    chevron.uBand = index;
+    chevron.wID = 19;
+    chevron.lParam = ReadBand(rebar, index, RBBIM_LPARAM).lParam;
+    chevron.rc = {100, 0, 114, 24};
+    ChevronWatch watch;
+    watch.bar = bar;
+    watch.host = host;
+    watch.releaseInside = true;
+    watch.started = GetTickCount();
+    g_Watch = &watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectPopup);
+    SendMessageW(host, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&chevron));
+    KillTimer(nullptr, timer);
+    g_Watch = nullptr;
+    ASSERT_TRUE(watch.inspected);
+    ASSERT_FALSE(watch.timedOut);
+    EXPECT_EQ(3u, watch.items.size());
+    bar = nullptr; // gone with the popup's end
+    EXPECT_EQ(stock, ProcOf(rebar)) << "the bar went when the popup was done";
+    EXPECT_EQ(nullptr, GetPropA(host, "CmdBar::ParentSubclassing"));
+}
+
+// A click on the chevron that the rebar itself draws reaches the popup.
+TEST_F(CommandBarLayout, ClickOnTheRebarsChevronOpensThePopup) {
+    HWND toolbar = CreateToolbar(host, TextButtons(30, 8));
+    bar->AddToolBar(toolbar, TRUE, 9);
+    SetWindowPos(host, nullptr, 0, 0, 250, 120, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(Rebar(), nullptr, 0, 0, 250, 90, SWP_NOZORDER | SWP_NOMOVE);
+    int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 19, 0));
+    RECT band;
+    SendMessageA(Rebar(), RB_GETRECT, index, reinterpret_cast<LPARAM>(&band));
+    // Wine's chevron keeps a margin inside the band, where Windows' reaches its corner: look
+    // for it along the band's middle.
+    RBHITTESTINFO hit = {{0, (band.top + band.bottom) / 2}, 0, -1};
+    for (int x = band.right - 1; x > band.left && hit.flags != RBHT_CHEVRON; --x) {
+        hit.pt.x = x;
+        SendMessageA(Rebar(), RB_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    }
+    ASSERT_EQ(static_cast<UINT>(RBHT_CHEVRON), hit.flags) << "the band is too narrow for its toolbar";
+    ChevronWatch watch;
+    watch.bar = bar;
+    watch.host = host;
+    watch.started = GetTickCount();
+    g_Watch = &watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectPopup);
+    SendMessageW(Rebar(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hit.pt.x, hit.pt.y));
+    SendMessageW(Rebar(), WM_LBUTTONUP, 0, MAKELPARAM(hit.pt.x, hit.pt.y));
+    KillTimer(nullptr, timer);
+    g_Watch = nullptr;
+    ASSERT_FALSE(watch.timedOut);
+    ASSERT_TRUE(watch.inspected);
+    ASSERT_FALSE(watch.items.empty());
+    EXPECT_EQ(L"Eight", watch.items.back().text) << "the last button does not fit";
+}
+
+} // namespace
