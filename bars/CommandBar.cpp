@@ -6,6 +6,7 @@
 #include "bars/CommandBarLayout.h"
 #include "bars/Menu.h"
 #include "bars/MenuBar.h"
+#include "bars/ToolBarXP.h"
 #include "core/Background.h"
 #include "core/ComponentRegistry.h"
 #include "core/Drawing.h"
@@ -48,7 +49,6 @@ constexpr UINT kMenuBandId = 1;
 constexpr UINT kMainToolBarId = 2;
 constexpr UINT kAddedBandBase = 10;
 constexpr DWORD kTransparentStyle = 0x80000000;
-constexpr COLORREF kNoColour = 0xFFFFFFFF;
 constexpr int kGripperStrip = 6;
 constexpr int kBandBackgroundSpare = 14;
 constexpr DWORD kRebarStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_DBLCLKTOGGLE |
@@ -119,9 +119,8 @@ Kalvo::CCommandBar* BarOfRebar(HWND rebar) {
 
 // A toolbar separator becomes an empty button whose layout record draws the etched line
 // (narrow) or leaves a gap (wide), so that the chevron popup can list it.
-void ConvertSeparator(TBBUTTONINFOA* info, char* emptyText) {
-    auto* record =
-        static_cast<TBBUTTONLAYOUT*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(TBBUTTONLAYOUT)));
+void ConvertSeparator(HWND toolbar, TBBUTTONINFOA* info, char* emptyText) {
+    TBBUTTONLAYOUT* record = NewButtonLayout(toolbar);
     if (record == nullptr)
         return;
     int width = info->iImage;
@@ -146,13 +145,13 @@ int PrepareButtons(HWND toolbar, bool keepRecords) {
             continue;
         if (!(info.fsState & TBSTATE_HIDDEN) && !(info.fsStyle & BTNS_SEP))
             ++visible;
-        if (keepRecords && info.lParam != 0)
+        if (keepRecords && ButtonLayoutOf(toolbar, info.lParam) != nullptr)
             continue;
         info.lParam = 0;
         info.fsStyle = static_cast<BYTE>(info.fsStyle | BTNS_AUTOSIZE);
         char empty[1] = "";
         if (info.fsStyle & BTNS_SEP)
-            ConvertSeparator(&info, empty);
+            ConvertSeparator(toolbar, &info, empty);
         SendMessageA(toolbar, TB_SETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info));
     }
     return visible;
@@ -262,11 +261,10 @@ bool StretchButton(HWND toolbar, int delta) {
     int count = ButtonCount(toolbar);
     for (int i = 0; i < count; ++i) {
         TBBUTTONINFOA info = ButtonInfo(TBIF_LPARAM);
-        if (SendMessageA(toolbar, TB_GETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info)) < 0 ||
-            info.lParam == 0)
+        if (SendMessageA(toolbar, TB_GETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info)) < 0)
             continue;
-        auto* record = reinterpret_cast<TBBUTTONLAYOUT*>(info.lParam);
-        if (!(record->flags & kTbLayoutStretch))
+        TBBUTTONLAYOUT* record = ButtonLayoutOf(toolbar, info.lParam);
+        if (record == nullptr || !(record->flags & kTbLayoutStretch))
             continue;
         if (record->width > 0) {
             record->width += delta;

@@ -1,5 +1,7 @@
 #include "bars/CommandBarChevron.h"
 
+#include "bars/ToolBarXP.h"
+
 #include "KalvoxBars.h"
 
 #include <commctrl.h>
@@ -68,8 +70,7 @@ HMENU AskDropDownMenu(HWND toolbar, HWND host, UINT command) {
 }
 
 void AppendButton(HMENU popup, HWND toolbar, HWND host, const TBBUTTONINFOW& button, wchar_t* text) {
-    if (button.lParam != 0) {
-        const auto* record = reinterpret_cast<const TBBUTTONLAYOUT*>(button.lParam);
+    if (const TBBUTTONLAYOUT* record = ButtonLayoutOf(toolbar, button.lParam)) {
         if (record->flags & kTbLayoutSeparator)
             AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
         return; // hosted windows and wide spaces have no item

@@ -1,5 +1,7 @@
 #include "bars/MenuBar.h"
 
+#include "bars/ToolBarXP.h"
+
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "core/Measure.h"
@@ -70,9 +72,11 @@ CMenuBarXP::~CMenuBarXP() {
     auto current =
         reinterpret_cast<WNDPROC>(IsWindowUnicode(m_hWnd) ? GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)
                                                           : GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC));
-    if (current == WndProcTb && m_pfnPrevTbProc == MenuBarProc)
-        m_pfnPrevTbProc = m_pfnPrevBarProc; // the toolbar part then restores the control's own
-    else if (!RestoreWindowProc(m_hWnd, MenuBarProc, m_pfnPrevBarProc))
+    if (current == WndProcTb && m_pfnPrevTbProc == MenuBarProc) {
+        // The toolbar part then calls and restores the control's own.
+        m_pfnPrevTbProc = m_pfnPrevBarProc;
+        ReplaceReplacedProcedure(m_hWnd, MenuBarProc, m_pfnPrevBarProc);
+    } else if (!RestoreWindowProc(m_hWnd, MenuBarProc, m_pfnPrevBarProc))
         SetPropA(m_hWnd, kOrphanProperty, reinterpret_cast<HANDLE>(m_pfnPrevBarProc));
     SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
 }

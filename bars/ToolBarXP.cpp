@@ -235,6 +235,11 @@ COLORREF TextColour(const TOOLBARCOLORS& colours, UINT state) {
 
 } // namespace
 
+void ReplaceReplacedProcedure(HWND toolbar, WNDPROC from, WNDPROC to) {
+    if (PreviousOf(toolbar) == from)
+        SetPropA(toolbar, kPreviousProperty, reinterpret_cast<HANDLE>(to));
+}
+
 TBBUTTONLAYOUT* NewButtonLayout(HWND toolbar) {
     LayoutList* layouts = LayoutsOf(toolbar);
     if (layouts == nullptr) {

@@ -11,5 +11,8 @@
 TBBUTTONLAYOUT* NewButtonLayout(HWND toolbar);
 // The button's record, null when its data is none or the host's own.
 TBBUTTONLAYOUT* ButtonLayoutOf(HWND toolbar, DWORD_PTR data);
+// A subclass that sat under the toolbar object's own and leaves first: the object now
+// calls, and at its end puts back, the procedure that one replaced.
+void ReplaceReplacedProcedure(HWND toolbar, WNDPROC from, WNDPROC to);
 // Frees every record of the toolbar once and clears the buttons that carried them.
 void FreeButtonLayouts(HWND toolbar);

@@ -21,7 +21,7 @@ namespace FWSkin {
 namespace {
 
 const UINT kFirstHandlerTimer = 0xABC0;
-const COLORREF kNoColour = 0xFF000000;
+const COLORREF kNoTooltipColour = 0xFF000000;
 
 bool Contains(const char* text, const char* word) {
     return text != nullptr && StrStrIA(text, word) != nullptr;
@@ -250,11 +250,11 @@ BOOL CSkinFrame::AddTool(UINT id, const SKINRECT* rect, const wchar_t* text) {
         return FALSE;
     Tool& tool = tools[id];
     tool.text = text;
-    tool.colour = kNoColour;
+    tool.colour = kNoTooltipColour;
     TOOLINFOW info;
     ToolInfo(this, id, rect, &info);
     info.lpszText = const_cast<wchar_t*>(tool.text.c_str());
-    info.lParam = LPARAM(kNoColour);
+    info.lParam = LPARAM(kNoTooltipColour);
     SendMessageW(toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     return TRUE;
 }
@@ -316,7 +316,7 @@ BOOL CSkinFrame::SetToolTextColor(UINT id, COLORREF colour) {
 
 COLORREF CSkinFrame::GetToolTextColor(UINT id) {
     if (toolTip == nullptr)
-        return kNoColour;
+        return kNoTooltipColour;
     auto found = tools.find(id);
     return found != tools.end() ? found->second.colour : 0;
 }
