@@ -455,10 +455,11 @@ CSkinBase* CSkinFrame::CreateChild(const char* section, UINT id, BOOL visible, c
         element->SetFlags(SKINFLAG_XCENTER);
     else if (Contains(elementStyle, "yCenter"))
         element->SetFlags(SKINFLAG_YCENTER);
-    if (element->TestFlags(SKINFLAG_XCENTER | SKINFLAG_YCENTER)) {
-        element->BeginLayout();
-        element->EndLayout(width, height);
-    }
+    // One layout pass for every element, not only the centred ones: for a single element
+    // it changes nothing, but an element made of parts (a text button's label) places its
+    // parts only there, and would otherwise keep them where the file's rectangle put them.
+    element->BeginLayout();
+    element->EndLayout(width, height);
     return element.release();
 }
 

@@ -72,12 +72,16 @@ const char kButtons[] = "[Minimize Button]\nWindow=40,8,8,8\nNormal=72,8,8,8\nDi
                         "[Close Button]\nWindow=60,8,8,8\nNormal=72,0,8,8\nHot=80,0,8,8\n"
                         "Pushed=88,0,8,8\nDisabled=96,0,8,8\n";
 
-const char kCaptionAndBar[] = "[Caption Text]\nWindow=12,4,-1,-1\nText Font=Tahoma\nText Size=8\n"
-                              "[Statusbar.Left Image]\nWindow=0,36,4,10\nNormal=72,40,4,10\n"
-                              "[Statusbar.Middle Image]\nType=Tile\nWindow=4,36,26,10\nNormal=76,40,4,10\n"
-                              "[Statusbar.Right Image]\nWindow=30,36,4,10\nNormal=80,40,4,10\n"
-                              "[Statusbar]\nMargins=2,2,1,1\n"
-                              "[Statusbar.Text Text]\nText Font=Tahoma\n";
+const char kCaptionAndBar[] =
+    "[Caption Text]\nWindow=12,4,-1,-1\nText Font=Tahoma\nText Size=8\n"
+    "[Statusbar.Left Image]\nWindow=0,36,4,10\nNormal=72,40,4,10\n"
+    "[Statusbar.Middle Image]\nType=Tile\nWindow=4,36,26,10\nNormal=76,40,4,10\n"
+    "[Statusbar.Right Image]\nWindow=30,36,4,10\nNormal=80,40,4,10\n"
+    "[Statusbar]\nMargins=2,2,1,1\n"
+    "[Statusbar.Text Text]\nText Font=Tahoma\n"
+    "[Help TextButton]\nWindow=34,34,30,12\n"
+    "[Help TextButton.Normal]\nLeft=72,40,4,10\nMiddle=76,40,4,10\nRight=80,40,4,10\n"
+    "Text Font=Tahoma\n";
 
 std::wstring WriteSkin(const char* name, const std::string& text) {
     ImagePath();
@@ -313,6 +317,28 @@ TEST_F(ElementsFixture, CaptionImageIsLeftAloneBySetText) {
     EXPECT_EQ(nullptr, dynamic_cast<CSkinTxt*>(caption));
     EXPECT_TRUE(SetWindowTextW(window, L"Other"));
     EXPECT_TRUE(NearColour(kMinimizeColour, PrintedAt(window, 15, 7), 1));
+}
+
+TEST_F(ElementsFixture, HostTextButtonSitsInItsPlaceAndSendsItsCommand) {
+    HWND window = Skinned();
+    ASSERT_TRUE(AddSkinChild(window, "Help TextButton", 1001, L"Help"));
+    auto* button = dynamic_cast<CSkinTxtBtn*>(FindSkinFrame(window)->FindChild(1001));
+    ASSERT_NE(nullptr, button);
+    // Anchored to the bottom-right piece (40 wide, 14 high); its label inside it at once.
+    EXPECT_EQ(300 - 40 + 4, button->rect.x);
+    EXPECT_EQ(200 - 14, button->rect.y);
+    const SKINRECT& label = button->text.rect;
+    EXPECT_GE(label.x, button->rect.x);
+    EXPECT_LE(label.x + label.width, button->rect.x + button->rect.width);
+    EXPECT_GE(label.y, button->rect.y);
+    EXPECT_LE(label.y + label.height, button->rect.y + button->rect.height);
+    EXPECT_EQ(L"Help", button->text.text);
+    const int x = button->rect.x + 2, y = button->rect.y + 5;
+    LRESULT code = SendMessageW(window, WM_NCHITTEST, 0, ScreenPoint(window, x, y));
+    SendMessageW(window, WM_NCLBUTTONDOWN, code, ScreenPoint(window, x, y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x - 4, y - 24));
+    ASSERT_EQ(1u, g_commands.size());
+    EXPECT_EQ(std::make_pair(UINT(WM_COMMAND), WPARAM(1001)), g_commands[0]);
 }
 
 int ToolCount(CSkinFrame* frame) {
