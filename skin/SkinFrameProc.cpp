@@ -654,6 +654,17 @@ LRESULT CSkinFrame::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) {
 void CSkinFrame::RelayToolTipEvent(UINT message, WPARAM wParam, LPARAM lParam) {
     if (toolTip == nullptr)
         return;
+    // Some tooltip controls (Wine's) ignore relayed non-client mouse messages: they go as
+    // the client message at the client point, which every control handles alike.
+    if (message == WM_NCMOUSEMOVE || message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN) {
+        POINT point = PointOf(lParam);
+        ScreenToClient(window, &point);
+        message = message == WM_NCMOUSEMOVE     ? WM_MOUSEMOVE
+                  : message == WM_NCLBUTTONDOWN ? WM_LBUTTONDOWN
+                                                : WM_RBUTTONDOWN;
+        wParam = 0;
+        lParam = MAKELPARAM(point.x, point.y);
+    }
     MSG msg = {window, message, wParam, lParam, 0, {0, 0}};
     SendMessageA(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }

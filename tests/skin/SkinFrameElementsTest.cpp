@@ -12,6 +12,7 @@
 #include "skin/SkinFrame.h"
 #include "skin/SkinFunctions.h"
 #include "skin/TextElements.h"
+#include "core/WindowSubclass.h"
 #include "support/DibSurface.h"
 #include "support/ImageWriter.h"
 #include "support/TestPaths.h"
@@ -362,6 +363,47 @@ TEST_F(ElementsFixture, NarrowCaptionGetsATooltipWhileItsTextOverflows) {
     EXPECT_STREQ(L"A title far too long for sixteen pixels", tip);
     SetWindowTextW(window, L"A");
     EXPECT_EQ(0, ToolCount(frame));
+}
+
+// The events relayed to a tooltip window, as it receives them.
+std::vector<MSG> g_relayed;
+WNDPROC g_toolTipProc;
+LRESULT CALLBACK RecordingToolTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TTM_RELAYEVENT && lParam != 0)
+        g_relayed.push_back(*reinterpret_cast<const MSG*>(lParam));
+    return CallWindowProcW(g_toolTipProc, window, message, wParam, lParam);
+}
+
+TEST_F(ElementsFixture, NonClientMouseReachesTheTooltipAsClientMessages) {
+    std::wstring file = WriteSkin(
+        "narrow2.skin", std::string(kFramework) + "[Caption Text]\nWindow=12,4,16,14\nText Font=Tahoma\n");
+    HWND window = CreateHost(WS_OVERLAPPEDWINDOW);
+    windows.push_back(window);
+    ASSERT_TRUE(SetWindowSkin(window, file.c_str()));
+    SetWindowTextW(window, L"A title far too long for sixteen pixels");
+    CSkinFrame* frame = FindSkinFrame(window);
+    ASSERT_NE(nullptr, frame->toolTip);
+    g_relayed.clear();
+    g_toolTipProc = SubclassWindow(frame->toolTip, RecordingToolTipProc);
+    ASSERT_NE(nullptr, g_toolTipProc);
+    SendMessageW(window, WM_NCMOUSEMOVE, HTCAPTION, ScreenPoint(window, 20, 10));
+    SendMessageW(window, WM_NCLBUTTONDOWN, HTNOWHERE, ScreenPoint(window, 20, 10));
+    RestoreWindowProc(frame->toolTip, RecordingToolTipProc, g_toolTipProc);
+    ASSERT_EQ(2u, g_relayed.size());
+    // Window point (20, 10) is client point (16, -14) under the 4 and 24 pixel borders.
+    const UINT expected[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(window, g_relayed[i].hwnd);
+        EXPECT_EQ(expected[i], g_relayed[i].message);
+        EXPECT_EQ(MAKELPARAM(16, -14), g_relayed[i].lParam);
+    }
+    // The tool the control finds at that client point is the caption's.
+    TTHITTESTINFOW hit = {};
+    hit.hwnd = window;
+    hit.pt = {16, -14};
+    hit.ti.cbSize = sizeof(hit.ti);
+    EXPECT_TRUE(SendMessageW(frame->toolTip, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit)));
+    EXPECT_EQ(UINT_PTR(frame->FindChild(kIdCaption)->toolKey), hit.ti.uId);
 }
 
 TEST_F(ElementsFixture, StatusBarSpansTheBottomAndFollowsTheSize) {
