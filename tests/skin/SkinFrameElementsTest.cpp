@@ -439,4 +439,24 @@ TEST_F(ElementsFixture, BarWithoutALeftImageIsNotMade) {
     EXPECT_EQ(nullptr, frame->AddBar(std::string(300, 'x').c_str(), 5));
 }
 
+TEST_F(ElementsFixture, CyclesWithEveryStandardElementLeakNoGdiHandles) {
+    HWND window = CreateHost(WS_OVERLAPPEDWINDOW);
+    windows.push_back(window);
+    auto cycle = [&] {
+        SetWindowSkin(window, skinFile.c_str());
+        AddSkinChild(window, "Help TextButton", 1001, L"Help");
+        SetWindowTextW(window, L"A title far too long for a narrow caption, with a tooltip");
+        SendMessageW(window, WM_NCMOUSEMOVE, HTCLOSE, ScreenPoint(window, 293, 11));
+        PrintedAt(window, 1, 1);
+        SetWindowSkin(window, static_cast<const wchar_t*>(nullptr));
+        SetWindowTextW(window, L"Host");
+    };
+    for (int i = 0; i < 20; ++i)
+        cycle();
+    int handles = CountFreeGdiHandles();
+    for (int i = 0; i < 200; ++i)
+        cycle();
+    EXPECT_EQ(handles, CountFreeGdiHandles());
+}
+
 } // namespace
