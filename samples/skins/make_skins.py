@@ -176,7 +176,7 @@ def element_lines(top):
     button_x = bar_right + 2
     lines += ["[Help TextButton]",
               "Window = %d, %d, %d, %d" % (button_x, bar_top, right_edge - 2 - button_x, TEXT_BUTTON[2]),
-              "Cursor = Hand", "Style = ExpandLeft", ""]
+              "Cursor = Hand", "Style = ExpandLeft FxFading", ""]
     for state, key in enumerate(TEXT_BUTTON_STATES):
         x = TEXT_BUTTON[0] + 16 * state
         lines += ["[Help TextButton.%s]" % key,
@@ -225,7 +225,8 @@ def write_skin(name, look, layouts, extra):
         order = {"Close": 0, "Maximize": 1, "Restore": 1, "Minimize": 2}[kind]
         right = top.x + top.w - top.side - 2 - order * (BUTTON + 2)
         lines += ["[%s Button]" % kind,
-                  "Window = %d, %d, %d, %d" % (right - BUTTON, top.y + (top.top - BUTTON) // 2, BUTTON, BUTTON)]
+                  "Window = %d, %d, %d, %d" % (right - BUTTON, top.y + (top.top - BUTTON) // 2, BUTTON, BUTTON),
+                  "Style = FxFading"]
         for state, key in enumerate(("Normal", "Hot", "Pushed", "Disabled")):
             lines.append("%s = %d, %d, %d, %d" % (key, BUTTON_X + state * BUTTON, row, BUTTON, BUTTON))
         lines.append("")
