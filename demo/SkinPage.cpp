@@ -8,6 +8,8 @@
 namespace {
 
 const UINT kSkinNotify = RegisterWindowMessageW(L"SFWM_NOTIFY");
+// The id of the skin's "Help" text button, which the main window adds to its frame.
+const UINT kHelpButton = 1001;
 
 // The activation record of "SFWM_NOTIFY": size, code 2, reserved, active flag.
 struct ActivationRecord {
@@ -33,6 +35,11 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     if (message == WM_NCDESTROY)
         RemovePropW(window, L"KalvoxDemo.Inactive");
+    // The frame's caption text follows the window text.
+    if (message == WM_COMMAND && LOWORD(wParam) == kHelpButton) {
+        SetWindowTextW(window, L"Kalvox64 - the Help button was clicked");
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -67,14 +74,15 @@ HWND CreateMainWindow(const DemoContext& context, bool inactive) {
         SetPropW(window, L"KalvoxDemo.Inactive", reinterpret_cast<HANDLE>(1));
     AddText(window, L"This window wears the sample skin Slate (samples/skins).", 16, 16, 460, 20, L"STATIC");
     AddText(window,
-            L"Frame, region, hit-testing and caption-less and maximised layouts come from the "
-            L"skin's definition file.",
+            L"Frame, region, hit-testing, caption buttons, caption text, status bar and the "
+            L"Help text button come from the skin's definition file.",
             16, 44, 460, 36, L"STATIC");
     AddText(window, L"An edit control", 16, 96, 240, 22, L"EDIT", WS_BORDER);
     if (!SetWindowSkin(window, SkinFile(context).c_str())) {
         DestroyWindow(window);
         return nullptr;
     }
+    AddSkinChild(window, "Help TextButton", kHelpButton, L"Help");
     ShowWindow(window, SW_SHOW);
     return window;
 }

@@ -13,8 +13,11 @@
 #include "core/MemPaint.h"
 #include "core/ModulePath.h"
 #include "core/StringConvert.h"
+#include "skin/BarElements.h"
+#include "skin/ButtonElements.h"
 #include "skin/ImageElements.h"
 #include "skin/NineGridElements.h"
+#include "skin/TextElements.h"
 
 namespace FWSkin {
 
@@ -39,19 +42,24 @@ CSkinBase* CreateImageElement(ISkinFrame* frame, UINT id, CProfile* profile) {
     return new CSkinImg(frame, id);
 }
 
+template <CSkinBase* (*Create)(ISkinFrame*, UINT)>
+CSkinBase* CreateElement(ISkinFrame* frame, UINT id, CProfile* /*profile*/) {
+    return Create(frame, id);
+}
+
 // The element class by a blank-led keyword of the section name, first match in this
-// order. Classes not built yet have no factory: their sections create nothing.
+// order.
 struct ElementClass {
     const char* keyword;
     ElementFactory create;
 };
 const ElementClass kElementClasses[] = {
     {" Image", CreateImageElement},
-    {" Button", nullptr},     // image buttons
-    {" TextButton", nullptr}, // text buttons
-    {" Text", nullptr},       // texts
-    {" Html", nullptr},       // HTML texts
-    {" Link", nullptr},       // links
+    {" Button", CreateElement<CreateSkinButton>},
+    {" TextButton", CreateElement<CreateSkinTextButton>},
+    {" Text", CreateElement<CreateSkinText>},
+    {" Html", CreateElement<CreateSkinHtml>},
+    {" Link", CreateElement<CreateSkinLink>},
 };
 
 ElementFactory FindElementFactory(const char* section) {
@@ -447,10 +455,11 @@ CSkinBase* CSkinFrame::CreateChild(const char* section, UINT id, BOOL visible, c
         element->SetFlags(SKINFLAG_XCENTER);
     else if (Contains(elementStyle, "yCenter"))
         element->SetFlags(SKINFLAG_YCENTER);
-    if (element->TestFlags(SKINFLAG_XCENTER | SKINFLAG_YCENTER)) {
-        element->BeginLayout();
-        element->EndLayout(width, height);
-    }
+    // One layout pass for every element, not only the centred ones: for a single element
+    // it changes nothing, but an element made of parts (a text button's label) places its
+    // parts only there, and would otherwise keep them where the file's rectangle put them.
+    element->BeginLayout();
+    element->EndLayout(width, height);
     return element.release();
 }
 
@@ -467,10 +476,30 @@ BOOL CSkinFrame::AddChild(const char* section, UINT id, BOOL visible, BOOL redra
     return TRUE;
 }
 
-CSkinBase* CSkinFrame::AddBar(const char* name, UINT /*id*/) {
-    // The bar elements are not built yet: a bar section creates nothing for now.
-    (void)name;
-    return nullptr;
+CSkinBase* CSkinFrame::AddBar(const char* name, UINT id) {
+    if (name == nullptr || elements == nullptr)
+        return nullptr;
+    // A background that is not an image does not serve: it is deleted at once.
+    auto background = [this, name](const char* pattern, UINT pieceId) {
+        char section[256];
+        if (std::snprintf(section, sizeof(section), pattern, name) >= int(sizeof(section)))
+            return std::unique_ptr<CSkinImg>();
+        std::unique_ptr<CSkinBase> element(CreateChild(section, pieceId, TRUE, nullptr));
+        auto* image = dynamic_cast<CSkinImg*>(element.get());
+        if (image != nullptr)
+            element.release();
+        return std::unique_ptr<CSkinImg>(image);
+    };
+    std::unique_ptr<CSkinImg> left = background("%s.Left Image", 0);
+    if (left == nullptr)
+        return nullptr;
+    std::unique_ptr<CSkinImg> middle = background("%s.Middle Image", 1);
+    std::unique_ptr<CSkinImg> right = background("%s.Right Image", 2);
+    CSkinSb* bar =
+        CreateSkinBar(this, id, name, profile.get(), left.release(), middle.release(), right.release());
+    if (bar != nullptr)
+        elements->emplace_back(bar);
+    return bar;
 }
 
 CSkinBase* CSkinFrame::GetFirstChild() {
@@ -490,7 +519,12 @@ CSkinBase* CSkinFrame::FindChild(UINT id) {
         if (element->id == id)
             return element.get();
     }
-    // The items of the bars are searched here once bars exist.
+    for (const auto& element : *elements) {
+        if (auto* bar = dynamic_cast<CSkinSb*>(element.get())) {
+            if (CSkinBase* item = bar->FindItem(id))
+                return item;
+        }
+    }
     return nullptr;
 }
 
@@ -709,10 +743,11 @@ void CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     SKINRECT whole = {0, 0, width, height};
     PaintBackground(paint.dc, &whole);
     if (elements != nullptr) {
-        // The close button takes its disabled state from the system menu here once image
-        // buttons exist.
-        for (const auto& element : *elements)
+        for (const auto& element : *elements) {
+            if (element->id == SC_CLOSE && dynamic_cast<CSkinBtn*>(element.get()) != nullptr)
+                SyncCloseButton(static_cast<CSkinBtn*>(element.get()));
             element->Draw(paint.dc, false);
+        }
     }
     SendPaintNotify(2, paint.dc);
     EndMemPaint(&paint);

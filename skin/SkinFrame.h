@@ -22,6 +22,8 @@ class CLayeredBorder;
 
 namespace FWSkin {
 
+class CSkinBtnBase;
+
 inline constexpr wchar_t kSkinFrameProperty[] = L"SkinFrameData";
 
 // Bits of the options word.
@@ -111,7 +113,6 @@ public:
     void PaintFrame(HDC dc, BYTE alpha);
     CSkinBase* CreateChild(const char* section, UINT id, BOOL visible, const wchar_t* text);
     BOOL AddChild(const char* section, UINT id, BOOL visible, BOOL redraw, const wchar_t* text);
-    // Null until the bar elements exist.
     CSkinBase* AddBar(const char* name, UINT id);
     void DeleteAllChildren();
     CSkinBase* GetFirstChild();
@@ -142,6 +143,8 @@ public:
     BOOL EnableButton(UINT id, BOOL enable);
     BOOL IsButtonEnabled(UINT id);
     BOOL HasDisabledImage(UINT id);
+    // The close button disabled exactly while the system menu's close item is.
+    void SyncCloseButton(CSkinBtnBase* button);
     BOOL ShowChild(UINT id, BOOL show);
     BOOL IsChildVisible(UINT id);
     // The caption buttons shown or hidden for the cached style.

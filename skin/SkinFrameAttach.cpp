@@ -6,6 +6,7 @@
 
 #include "core/Library.h"
 #include "core/WindowSubclass.h"
+#include "skin/ButtonElements.h"
 #include "skin/SkinFrame.h"
 
 namespace FWSkin {
@@ -215,18 +216,66 @@ void CSkinFrame::ShowSizeHandles(BOOL show) {
         ShowChild(handle.id, show);
 }
 
-// Image and text buttons are the button elements; until they are built no element is a
-// button, so the button operations find none.
-BOOL CSkinFrame::EnableButton(UINT /*id*/, BOOL /*enable*/) {
-    return FALSE;
+namespace {
+
+// The first top-level element with the id that is of class T: the button operations
+// look at top-level elements only.
+template <typename T> T* FindTopLevel(const std::vector<std::unique_ptr<CSkinBase>>* elements, UINT id) {
+    if (elements == nullptr)
+        return nullptr;
+    for (const auto& element : *elements) {
+        if (element->id != id)
+            continue;
+        if (auto* found = dynamic_cast<T*>(element.get()))
+            return found;
+    }
+    return nullptr;
 }
 
-BOOL CSkinFrame::IsButtonEnabled(UINT /*id*/) {
-    return FALSE;
+void SetSystemMenuClose(HWND window, BOOL enable) {
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STATE;
+    item.fState = enable ? MFS_ENABLED : MFS_GRAYED;
+    SetMenuItemInfoA(GetSystemMenu(window, FALSE), SC_CLOSE, FALSE, &item);
 }
 
-BOOL CSkinFrame::HasDisabledImage(UINT /*id*/) {
-    return FALSE;
+} // namespace
+
+void CSkinFrame::SyncCloseButton(CSkinBtnBase* button) {
+    if (window != nullptr && IsCloseItemDisabled(window))
+        button->SetState(BTNSTATE_DISABLED);
+    else
+        button->ClearState(BTNSTATE_DISABLED);
+}
+
+BOOL CSkinFrame::EnableButton(UINT id, BOOL enable) {
+    CSkinBtnBase* button = FindTopLevel<CSkinBtnBase>(elements.get(), id);
+    if (button == nullptr)
+        return FALSE;
+    if ((button->TestState(BTNSTATE_DISABLED) != FALSE) == !enable)
+        return TRUE;
+    if (enable)
+        button->ClearState(BTNSTATE_DISABLED);
+    else
+        button->SetState(BTNSTATE_DISABLED);
+    if (id == SC_CLOSE && window != nullptr)
+        SetSystemMenuClose(window, enable);
+    Invalidate(&button->rect);
+    return TRUE;
+}
+
+BOOL CSkinFrame::IsButtonEnabled(UINT id) {
+    CSkinBtnBase* button = FindTopLevel<CSkinBtnBase>(elements.get(), id);
+    return button != nullptr && !button->TestState(BTNSTATE_DISABLED);
+}
+
+BOOL CSkinFrame::HasDisabledImage(UINT id) {
+    CSkinBtn* button = FindTopLevel<CSkinBtn>(elements.get(), id);
+    if (button == nullptr)
+        return FALSE;
+    const SKINRECT& disabled = button->images[LOOK_DISABLED];
+    return disabled.width != 0 || disabled.height != 0;
 }
 
 BOOL CSkinFrame::ShowChild(UINT id, BOOL show) {

@@ -6,9 +6,11 @@
 #include "core/Library.h"
 #include "core/MemPaint.h"
 #include "core/WindowSubclass.h"
+#include "skin/ButtonElements.h"
 #include "skin/ImageElements.h"
 #include "skin/SkinFrame.h"
 #include "skin/SkinFrameAttach.h"
+#include "skin/TextElements.h"
 
 namespace FWSkin {
 
@@ -132,9 +134,18 @@ LRESULT OnEnable(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSetText(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
+    HWND window = frame->window;
     LRESULT result = CallPreviousStripped(frame, WM_SETTEXT, wParam, lParam);
-    // A text caption takes the new window text here once text elements exist; a caption
-    // drawn from an image is left alone.
+    // The host may have removed the skin while it handled the text.
+    frame = FindSkinFrame(window);
+    // A caption drawn from an image is left alone.
+    auto* caption = frame != nullptr ? dynamic_cast<CSkinTxt*>(frame->FindChild(kIdCaption)) : nullptr;
+    if (caption != nullptr) {
+        wchar_t text[512] = {};
+        GetWindowTextW(window, text, 512);
+        caption->SetText(text);
+        frame->Invalidate(&caption->rect);
+    }
     return result;
 }
 
@@ -388,9 +399,11 @@ LRESULT OnNcLButtonDown(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     frame->RelayToolTipEvent(WM_NCLBUTTONDOWN, wParam, lParam);
     POINT p = ScreenToFrame(frame->window, frame->exStyle, PointOf(lParam));
     if (frame->elements != nullptr) {
-        // The close button takes its disabled state from the system menu here once image
-        // buttons exist.
         for (const auto& element : *frame->elements) {
+            if (wParam == HTCLOSE && element->id == SC_CLOSE) {
+                if (auto* button = dynamic_cast<CSkinBtnBase*>(element.get()))
+                    frame->SyncCloseButton(button);
+            }
             IMouseSupport* mouse = MouseSupportOf(element.get());
             if (mouse == nullptr || mouse->OnLButtonDown(p.x, p.y) == nullptr)
                 continue;
@@ -641,6 +654,17 @@ LRESULT CSkinFrame::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) {
 void CSkinFrame::RelayToolTipEvent(UINT message, WPARAM wParam, LPARAM lParam) {
     if (toolTip == nullptr)
         return;
+    // Some tooltip controls (Wine's) ignore relayed non-client mouse messages: they go as
+    // the client message at the client point, which every control handles alike.
+    if (message == WM_NCMOUSEMOVE || message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN) {
+        POINT point = PointOf(lParam);
+        ScreenToClient(window, &point);
+        message = message == WM_NCMOUSEMOVE     ? WM_MOUSEMOVE
+                  : message == WM_NCLBUTTONDOWN ? WM_LBUTTONDOWN
+                                                : WM_RBUTTONDOWN;
+        wParam = 0;
+        lParam = MAKELPARAM(point.x, point.y);
+    }
     MSG msg = {window, message, wParam, lParam, 0, {0, 0}};
     SendMessageA(toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }

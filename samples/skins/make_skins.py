@@ -5,12 +5,14 @@
 #   Slate: an opaque frame with rounded top corners, a maximised and a caption-less layout,
 #          caption buttons and a drop shadow.
 #   Glass: a translucent frame (the layered border draws it), with a maximised layout.
+# Both have an icon, a caption text, caption buttons, a status bar in the bottom band of
+# their normal layout and a "Help" text button beside it.
 import os
 import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-WIDTH, HEIGHT = 200, 96
+WIDTH, HEIGHT = 200, 120
 
 
 def write_png(path, width, height, pixel):
@@ -113,6 +115,12 @@ def button_pixel(x, y, look):
 
 
 ICON = (BUTTON_X, 64, 16, 16)
+# The status bar's left, middle and right backgrounds and its separator, side by side.
+BAR = (BUTTON_X, 84, 16)
+BAR_PIECES = {"Left": (0, 4), "Middle": (4, 4), "Right": (8, 4), "Separator": (12, 2)}
+# The text button's left, middle and right pieces (4 wide each) per state, 16 apart.
+TEXT_BUTTON = (BUTTON_X, 100, 16)
+TEXT_BUTTON_STATES = ("Normal", "Hot", "Pushed")
 
 
 def icon_pixel(x, y):
@@ -121,6 +129,62 @@ def icon_pixel(x, y):
     if d2 > 49:
         return (0, 0, 0, 0)
     return mix((250, 210, 90), (200, 120, 30), iy / 15) + (255,)
+
+
+def bar_pixel(x, y, look):
+    bx, by = x - BAR[0], y - BAR[1]
+    if bx >= 12:
+        return look["outline"] if bx == 12 else look["inner"]  # the separator groove
+    edge = by == 0 or by == BAR[2] - 1 or (bx == 0) or (bx == 11)
+    if edge:
+        return look["inner"]
+    return mix(look["bar"][0], look["bar"][1], by / (BAR[2] - 1)) + (255,)
+
+
+def text_button_pixel(x, y, look):
+    state, px = divmod(x - TEXT_BUTTON[0], 16)
+    by = y - TEXT_BUTTON[1]
+    if px >= 12:
+        return (0, 0, 0, 0)
+    if (px in (0, 11)) and by in (0, TEXT_BUTTON[2] - 1):
+        return (0, 0, 0, 0)  # rounded ends
+    if px in (0, 11) or by in (0, TEXT_BUTTON[2] - 1):
+        return look["outline"]
+    face = look["buttons"]["Other"][state]
+    return mix(face, (0, 0, 0), by / 40) + (255,)
+
+
+def element_lines(top):
+    """The status bar and the text button sit in the bottom band of the normal layout."""
+    band = top.y + top.top + 4
+    left_x, right_edge = top.x + top.side, top.x + top.w - top.side
+    bar_top = band + (top.bottom - BAR[2]) // 2
+    # The bar ends inside the bottom-right piece, so that it stretches with the window.
+    bar_right = top.x + top.corner + top.middle + 4
+    lines = []
+    for piece, window in (("Left", (left_x, 4)), ("Middle", (left_x + 4, bar_right - 4 - left_x - 4)),
+                          ("Right", (bar_right - 4, 4)), ("Separator", None)):
+        offset, width = BAR_PIECES[piece]
+        lines.append("[Statusbar.%s Image]" % piece)
+        if piece == "Middle":
+            lines.append("Type = Tile")
+        if window is not None:
+            lines.append("Window = %d, %d, %d, %d" % (window[0], bar_top, window[1], BAR[2]))
+        lines += ["Normal = %d, %d, %d, %d" % (BAR[0] + offset, BAR[1], width, BAR[2]), ""]
+    lines += ["[Statusbar]", "Margins = 6, 6, 2, 2", "",
+              "[Statusbar.Text Text]", "Text Color = #FFFFFF", "Text Font = Tahoma", "Text Size = 8", ""]
+    button_x = bar_right + 2
+    lines += ["[Help TextButton]",
+              "Window = %d, %d, %d, %d" % (button_x, bar_top, right_edge - 2 - button_x, TEXT_BUTTON[2]),
+              "Cursor = Hand", "Style = ExpandLeft FxFading", ""]
+    for state, key in enumerate(TEXT_BUTTON_STATES):
+        x = TEXT_BUTTON[0] + 16 * state
+        lines += ["[Help TextButton.%s]" % key,
+                  "Left = %d, %d, 4, %d" % (x, TEXT_BUTTON[1], TEXT_BUTTON[2]),
+                  "Middle = %d, %d, 4, %d" % (x + 4, TEXT_BUTTON[1], TEXT_BUTTON[2]),
+                  "Right = %d, %d, 4, %d" % (x + 8, TEXT_BUTTON[1], TEXT_BUTTON[2]),
+                  "Text Color = #FFFFFF", "Text Font = Tahoma", "Text Size = 8", ""]
+    return lines
 
 
 def write_skin(name, look, layouts, extra):
@@ -135,6 +199,10 @@ def write_skin(name, look, layouts, extra):
             return button_pixel(x, y, look)
         if ICON[0] <= x < ICON[0] + ICON[2] and ICON[1] <= y < ICON[1] + ICON[3]:
             return icon_pixel(x, y)
+        if BAR[0] <= x < BAR[0] + 14 and BAR[1] <= y < BAR[1] + BAR[2]:
+            return bar_pixel(x, y, look)
+        if TEXT_BUTTON[0] <= x < TEXT_BUTTON[0] + 48 and TEXT_BUTTON[1] <= y < TEXT_BUTTON[1] + TEXT_BUTTON[2]:
+            return text_button_pixel(x, y, look)
         return (0, 0, 0, 0)
 
     write_png(os.path.join(folder, "window.png"), WIDTH, HEIGHT, pixel)
@@ -148,7 +216,8 @@ def write_skin(name, look, layouts, extra):
         for corner in ("TopLeft", "TopRight"):
             if f.radius:
                 lines.append("%s.SizingMargins = %d, %d, 0, 0" % (corner, f.radius, f.radius))
-        lines.append("ThickFrame.SizingThickness = %d, %d, %d, %d" % (f.side, f.side, 4, f.bottom))
+        # The sizing band stays thin where the bottom band holds the status bar.
+        lines.append("ThickFrame.SizingThickness = %d, %d, %d, %d" % (f.side, f.side, 4, min(f.bottom, 5)))
         lines.append("")
     top = layouts[0][1]
     for kind, row in BUTTONS.items():
@@ -156,7 +225,8 @@ def write_skin(name, look, layouts, extra):
         order = {"Close": 0, "Maximize": 1, "Restore": 1, "Minimize": 2}[kind]
         right = top.x + top.w - top.side - 2 - order * (BUTTON + 2)
         lines += ["[%s Button]" % kind,
-                  "Window = %d, %d, %d, %d" % (right - BUTTON, top.y + (top.top - BUTTON) // 2, BUTTON, BUTTON)]
+                  "Window = %d, %d, %d, %d" % (right - BUTTON, top.y + (top.top - BUTTON) // 2, BUTTON, BUTTON),
+                  "Style = FxFading"]
         for state, key in enumerate(("Normal", "Hot", "Pushed", "Disabled")):
             lines.append("%s = %d, %d, %d, %d" % (key, BUTTON_X + state * BUTTON, row, BUTTON, BUTTON))
         lines.append("")
@@ -164,6 +234,7 @@ def write_skin(name, look, layouts, extra):
               "Normal = %d, %d, %d, %d" % ICON, "",
               "[Caption Text]", "Window = %d, %d, %d, %d" % (top.x + 26, top.y + 4, top.w - 26 - 60, top.top - 8),
               "Text Color = #FFFFFF", "Text Size = 9", "Text Font = Tahoma", "Text Attributes = bold", ""]
+    lines += element_lines(top)
     lines += extra
     with open(os.path.join(folder, "window.skin"), "w", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
@@ -171,7 +242,7 @@ def write_skin(name, look, layouts, extra):
 
 SLATE = {
     "outline": (24, 30, 42, 255), "caption": ((96, 122, 160), (48, 66, 96)), "border": (60, 80, 112),
-    "inner": (32, 40, 56, 255), "alpha": 255,
+    "inner": (32, 40, 56, 255), "alpha": 255, "bar": ((70, 90, 124), (44, 58, 84)),
     "buttons": {"Close": [(200, 70, 60), (230, 100, 90), (150, 40, 30), (140, 140, 140)],
                 "Other": [(90, 110, 150), (120, 140, 180), (60, 80, 110), (140, 140, 140)]},
     # Stretched edges: one blend per edge instead of one per tile.
@@ -180,15 +251,15 @@ SLATE = {
 }
 GLASS = {
     "outline": (20, 40, 60, 200), "caption": ((150, 200, 240), (60, 120, 180)), "border": (80, 140, 200),
-    "inner": (30, 60, 90, 220), "alpha": 160,
+    "inner": (30, 60, 90, 220), "alpha": 160, "bar": ((90, 150, 210), (50, 100, 160)),
     "buttons": {"Close": [(210, 80, 70), (240, 110, 100), (160, 50, 40), (150, 150, 150)],
                 "Other": [(70, 130, 190), (100, 160, 220), (50, 100, 150), (150, 150, 150)]},
     "style": {"Framework": ["Style = Translucent", "Shadow.Thickness = 0, 0, 0, 0"]},
 }
 
-write_skin("Slate", SLATE, [("Framework", Frame(0, 0, 60, 8, 28, 5, 5, 6)),
-                            ("Framework.FullScreen", Frame(0, 40, 4, 8, 24, 2, 2, 0)),
-                            ("Framework.NoCaption", Frame(0, 70, 6, 4, 5, 5, 5, 0))],
+write_skin("Slate", SLATE, [("Framework", Frame(0, 0, 60, 8, 28, 5, 20, 6)),
+                            ("Framework.FullScreen", Frame(0, 56, 4, 8, 24, 2, 2, 0)),
+                            ("Framework.NoCaption", Frame(0, 90, 6, 4, 5, 5, 5, 0))],
            ["[Shadow]", "Darkness = 120", "Sharpness = 6", "XOffset = 4", "YOffset = 4", ""])
-write_skin("Glass", GLASS, [("Framework", Frame(0, 0, 60, 8, 28, 6, 6, 7)),
-                            ("Framework.FullScreen", Frame(0, 40, 4, 8, 24, 2, 2, 0))], [])
+write_skin("Glass", GLASS, [("Framework", Frame(0, 0, 60, 8, 28, 6, 20, 7)),
+                            ("Framework.FullScreen", Frame(0, 56, 4, 8, 24, 2, 2, 0))], [])

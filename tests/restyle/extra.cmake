@@ -7,7 +7,7 @@ endif()
 
 # The restyling tests share a few helpers of their own.
 foreach(program GlobalSubclassTest ProgressBarTest RealDialogsTest RestyleApiTest RestyleUnloadTest
-    RestyleNoBackgroundTest FileDialogSeedTest)
+    RestyleNoBackgroundTest FileDialogSeedTest DialogFrameSkinTest)
   if(TARGET ${program})
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RestyleTestSupport.cpp)
     target_link_libraries(${program} PRIVATE psapi comdlg32 shell32)

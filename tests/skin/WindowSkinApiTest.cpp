@@ -32,13 +32,13 @@ TEST_F(HostWindow, SampleSkinGivesItsBordersAndGoesAgain) {
     ASSERT_TRUE(SetWindowSkin(window, skin.c_str()));
     EXPECT_NE(nullptr, GetPropA(window, "SkinFrameData"));
     EXPECT_EQ(400 - 10, Client().right);
-    EXPECT_EQ(300 - 33, Client().bottom);
+    EXPECT_EQ(300 - 48, Client().bottom);
     RECT client = {0, 0, 100, 50}, outer = {};
     ASSERT_TRUE(SkinClientRectToWindowRect(window, &client, &outer));
     EXPECT_EQ(-5, outer.left);
     EXPECT_EQ(-28, outer.top);
     EXPECT_EQ(105, outer.right);
-    EXPECT_EQ(55, outer.bottom);
+    EXPECT_EQ(70, outer.bottom);
     EXPECT_EQ(DWORD(SKINOPTION_SHADOW), GetSkinOptions(window));
     EXPECT_TRUE(SetSkinOptions(window, SKINOPTION_SHADOW | 0x100));
     EXPECT_EQ(DWORD(SKINOPTION_SHADOW | 0x100), GetSkinOptions(window));
