@@ -3,4 +3,5 @@
 set(KAL_PORTABLE_SOURCES
   core/MngChunks.cpp
   core/ProfileSyntax.cpp
+  restyle/AviStructure.cpp
 )

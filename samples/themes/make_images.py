@@ -139,6 +139,25 @@ def write_theme(folder, palette):
         return (mix(color, (160, 160, 160), 0.4) if look == 0 else color) + (255,)
     write_png(os.path.join(folder, "deckbar.png"), 160, 224, deck)
 
+    # skin buttons: five states (normal, hot, pushed, disabled, checked) side by side;
+    # row 0 a 120x40 pill with room for a two-line caption, row 1 a 40x40 disc
+    def pill(fx, fy, w, h):
+        r = h / 2
+        cx = min(max(fx + 0.5, r), w - r)
+        return (fx + 0.5 - cx) ** 2 + (fy + 0.5 - r) ** 2 <= r * r
+
+    def skin_buttons(x, y):
+        row, fy = divmod(y, 40)
+        w = 120 if row == 0 else 40
+        i, fx = divmod(x, w)
+        if i > 4 or not pill(fx, fy, w, 40):
+            return (0, 0, 0, 0)
+        edge = not pill(fx, fy, w, 40) or not (pill(fx - 1, fy, w, 40) and pill(fx + 1, fy, w, 40)
+                                               and pill(fx, fy - 1, w, 40) and pill(fx, fy + 1, w, 40))
+        top, bottom = b["skin"][i]
+        return (b["border"] if edge else mix(top, bottom, fy / 39)) + (255,)
+    write_png(os.path.join(folder, "buttons.png"), 600, 80, skin_buttons)
+
 
 here = os.path.dirname(os.path.abspath(__file__))
 write_theme(os.path.join(here, "Kalvo"), {
@@ -157,6 +176,8 @@ write_theme(os.path.join(here, "Kalvo"), {
     "strip": ((221, 236, 254), (196, 218, 250)),
     "deck": [((200, 223, 251), (127, 166, 224)), ((255, 244, 204), (255, 213, 154)),
              ((255, 223, 154), (255, 168, 80)), ((254, 142, 75), (254, 204, 136))],
+    "skin": [((60, 150, 110), (10, 90, 60)), ((80, 190, 140), (20, 120, 80)), ((10, 80, 50), (40, 130, 90)),
+             ((170, 170, 170), (120, 120, 120)), ((40, 110, 200), (10, 60, 140))],
 })
 write_theme(os.path.join(here, "Ember"), {
     "border": (90, 30, 10),
@@ -174,4 +195,6 @@ write_theme(os.path.join(here, "Ember"), {
     "strip": ((90, 60, 45), (60, 40, 30)),
     "deck": [((110, 70, 50), (60, 40, 30)), ((255, 200, 144), (255, 170, 60)),
              ((255, 170, 60), (200, 80, 30)), ((255, 120, 40), (200, 80, 30))],
+    "skin": [((200, 90, 40), (120, 40, 10)), ((240, 130, 60), (170, 70, 20)), ((110, 35, 5), (190, 80, 30)),
+             ((150, 140, 130), (100, 95, 90)), ((230, 170, 40), (170, 100, 10))],
 })
