@@ -28,8 +28,31 @@ void CopyClip(HDC target, HDC memory) {
 
 } // namespace
 
+CMemPaintBuffer::~CMemPaintBuffer() {
+    if (bitmap_ != nullptr)
+        DeleteObject(bitmap_);
+}
+
+HBITMAP CMemPaintBuffer::Acquire(HDC compatibleWith, int width, int height, void** bits) {
+    // A section at least as large serves: painters draw and copy by coordinates.
+    if (bitmap_ == nullptr || width > width_ || height > height_) {
+        if (bitmap_ != nullptr)
+            DeleteObject(bitmap_);
+        bitmap_ = CreateDib32(compatibleWith, width, height, &bits_);
+        width_ = bitmap_ != nullptr ? width : 0;
+        height_ = bitmap_ != nullptr ? height : 0;
+    }
+    *bits = bitmap_ != nullptr ? bits_ : nullptr;
+    return bitmap_;
+}
+
 void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, const COLORREF* gradient,
                    bool horizontal, BYTE alpha) {
+    BeginMemPaint(paint, target, rect, yScroll, gradient, horizontal, alpha, nullptr);
+}
+
+void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, const COLORREF* gradient,
+                   bool horizontal, BYTE alpha, CMemPaintBuffer* buffer) {
     *paint = MEMPAINT();
     if (rect == nullptr)
         return;
@@ -39,8 +62,10 @@ void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, c
     SetWindowOrgEx(target, 0, yScroll, nullptr);
     paint->rect.bottom += yScroll;
     paint->dc = CreateCompatibleDC(target);
-    paint->bitmap = CreateDib32(target, paint->rect.right - paint->rect.left,
-                                paint->rect.bottom - paint->rect.top, &paint->bits);
+    int width = paint->rect.right - paint->rect.left, height = paint->rect.bottom - paint->rect.top;
+    paint->borrowed = buffer != nullptr;
+    paint->bitmap = buffer != nullptr ? buffer->Acquire(target, width, height, &paint->bits)
+                                      : CreateDib32(target, width, height, &paint->bits);
     if (paint->bitmap != nullptr)
         paint->previousBitmap = SelectObject(paint->dc, paint->bitmap);
     CopyClip(target, paint->dc);
@@ -64,7 +89,8 @@ void EndMemPaint(MEMPAINT* paint) {
             BitBlt(paint->target, r.left, r.top, width, height, paint->dc, r.left, r.top, SRCCOPY);
         }
         SelectObject(paint->dc, paint->previousBitmap);
-        DeleteObject(paint->bitmap);
+        if (!paint->borrowed)
+            DeleteObject(paint->bitmap);
     }
     DeleteDC(paint->dc);
     SetWindowOrgEx(paint->target, 0, 0, nullptr);

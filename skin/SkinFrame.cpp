@@ -697,9 +697,12 @@ void CSkinFrame::ClipToFrameBand(HDC dc) {
 void CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     RECT area = {0, 0, width, height};
     MEMPAINT paint;
-    BeginMemPaint(&paint, dc, &area, 0, nullptr, false, alpha);
+    // A paint from inside a painting notification takes a buffer of its own.
+    bool nested = painting;
+    BeginMemPaint(&paint, dc, &area, 0, nullptr, false, alpha, nested ? nullptr : &paintBuffer);
     if (paint.dc == nullptr)
         return;
+    painting = true;
     ClipToFrameBand(paint.dc);
     SendPaintNotify(1, paint.dc);
     SKINRECT whole = {0, 0, width, height};
@@ -712,6 +715,7 @@ void CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     }
     SendPaintNotify(2, paint.dc);
     EndMemPaint(&paint);
+    painting = nested;
 }
 
 } // namespace FWSkin

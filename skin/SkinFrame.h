@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MemPaint.h"
 #include "core/Profile.h"
 #include "core/Skin.h"
 #include "skin/SkinBase.h"
@@ -195,6 +196,11 @@ public:
     std::map<UINT, Tool> tools;
     // The caption bits StripCaptionStyle took, for RestoreCaptionStyle.
     DWORD strippedCaption;
+    // The off-screen buffers of PaintFrame and of the inactive fade, kept between paints:
+    // the frame repaints at every activation and size change.
+    CMemPaintBuffer paintBuffer;
+    CMemPaintBuffer fadeBuffer;
+    bool painting;
 
 private:
     void ReadShadowSection();

@@ -38,6 +38,34 @@ TEST(MemPaint, ScrolledContentLandsRowOffsetOnTheTargetsTop) {
     EXPECT_EQ(0, origin.y);
 }
 
+// A kept buffer serves every paint that fits in it, lands like a new one, and lives on
+// after the paint; a larger paint replaces it.
+TEST(MemPaint, KeptBufferIsReusedWhileThePaintsFit) {
+    CMemPaintBuffer buffer;
+    DibSurface target(60, 40);
+    HBITMAP first = nullptr;
+    const RECT sizes[] = {{0, 0, 50, 30}, {0, 0, 50, 30}, {0, 0, 20, 10}, {0, 0, 60, 40}};
+    for (int i = 0; i < 4; ++i) {
+        target.Fill(0x00FFFFFF);
+        MEMPAINT paint;
+        BeginMemPaint(&paint, target.dc(), &sizes[i], 0, nullptr, false, 255, &buffer);
+        ASSERT_NE(nullptr, paint.dc);
+        if (i == 0)
+            first = paint.bitmap;
+        EXPECT_EQ(i < 3, paint.bitmap == first) << i;
+        Fill(paint.dc, sizes[i], RGB(0, 0, 255));
+        Fill(paint.dc, {2, 3, 4, 5}, RGB(255, 0, 0));
+        HBITMAP used = paint.bitmap;
+        EndMemPaint(&paint);
+        BITMAP bm;
+        EXPECT_NE(0, GetObjectW(used, sizeof(bm), &bm));
+        EXPECT_EQ(RGB(255, 0, 0), target.Colour(3, 4)) << i;
+        EXPECT_EQ(RGB(0, 0, 255), target.Colour(sizes[i].right - 1, sizes[i].bottom - 1)) << i;
+        if (sizes[i].right < 60)
+            EXPECT_EQ(RGB(255, 255, 255), target.Colour(sizes[i].right, 0)) << i;
+    }
+}
+
 TEST(MemPaint, GradientFillsTheBufferBeforeThePainter) {
     DibSurface target(64, 8);
     RECT client = {0, 0, 64, 8};

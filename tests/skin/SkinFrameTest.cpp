@@ -280,7 +280,8 @@ TEST_F(FrameFixture, PrintedFrameShowsThePiecesAndTheClientInside) {
 
 TEST_F(FrameFixture, InactiveFrameIsFadedOverWhite) {
     HWND window = SkinnedHost();
-    SetWindowPos(window, HWND_TOPMOST, 600, 500, 300, 200, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // A corner of the screen that the other test programs leave free.
+    SetWindowPos(window, HWND_TOPMOST, 420, 840, 300, 160, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SendMessageW(window, WM_NCACTIVATE, FALSE, 0);
     PumpPending();
     auto framePixel = [window](int x, int y) {
