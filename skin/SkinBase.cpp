@@ -13,7 +13,7 @@ const SKINRECT kEmptyRect = {0, 0, 0, 0};
 
 CSkinBase::CSkinBase(ISkinFrame* owner, UINT id)
     : owner(owner), id(id), rect(kEmptyRect), region(nullptr), flags(0), anchor1(nullptr), anchor2(nullptr),
-      painter(nullptr), toolTipProvider(nullptr), properties(0) {
+      painter(nullptr), toolTipProvider(nullptr), properties(0), toolKey(id) {
     if (owner != nullptr)
         owner->QueryInterface(IID_ISkinPainter, reinterpret_cast<void**>(&painter));
 }
@@ -24,7 +24,7 @@ CSkinBase::~CSkinBase() {
     if (painter != nullptr)
         painter->Release();
     if (toolTipProvider != nullptr) {
-        toolTipProvider->RemoveTool(id);
+        toolTipProvider->RemoveTool(toolKey);
         toolTipProvider->Release();
     }
 }
@@ -41,13 +41,13 @@ BOOL CSkinBase::SetToolTip(const wchar_t* text) {
     if (text == nullptr) {
         if (toolTipProvider == nullptr)
             return FALSE;
-        toolTipProvider->RemoveTool(id);
+        toolTipProvider->RemoveTool(toolKey);
         toolTipProvider->Release();
         toolTipProvider = nullptr;
         return TRUE;
     }
     if (toolTipProvider != nullptr) {
-        toolTipProvider->SetToolText(id, text);
+        toolTipProvider->SetToolText(toolKey, text);
         return TRUE;
     }
     if (owner == nullptr ||
@@ -57,14 +57,14 @@ BOOL CSkinBase::SetToolTip(const wchar_t* text) {
         return FALSE;
     }
     // A hidden element keeps an empty tool rectangle until it is shown.
-    toolTipProvider->AddTool(id, IsHidden() ? &kEmptyRect : &rect, text);
+    toolTipProvider->AddTool(toolKey, IsHidden() ? &kEmptyRect : &rect, text);
     return TRUE;
 }
 
 int CSkinBase::GetToolTip(wchar_t* buffer, int size) {
     if (buffer == nullptr || toolTipProvider == nullptr)
         return 0;
-    return toolTipProvider->GetToolText(id, buffer, size);
+    return toolTipProvider->GetToolText(toolKey, buffer, size);
 }
 
 BOOL CSkinBase::HasToolTip() {
@@ -72,11 +72,11 @@ BOOL CSkinBase::HasToolTip() {
 }
 
 BOOL CSkinBase::SetToolTipTextColor(COLORREF colour) {
-    return toolTipProvider != nullptr ? toolTipProvider->SetToolTextColor(id, colour) : FALSE;
+    return toolTipProvider != nullptr ? toolTipProvider->SetToolTextColor(toolKey, colour) : FALSE;
 }
 
 COLORREF CSkinBase::GetToolTipTextColor() {
-    return toolTipProvider != nullptr ? toolTipProvider->GetToolTextColor(id) : kNoToolTipColor;
+    return toolTipProvider != nullptr ? toolTipProvider->GetToolTextColor(toolKey) : kNoToolTipColor;
 }
 
 void CSkinBase::Draw(HDC /*dc*/, bool /*paintBackground*/) {}
@@ -92,7 +92,7 @@ void CSkinBase::EndLayout(int cx, int cy) {
     else if (flags & SKINFLAG_YCENTER)
         rect.y = (cy - rect.height) / 2;
     if (toolTipProvider != nullptr && !IsHidden())
-        toolTipProvider->SetToolRect(id, &rect);
+        toolTipProvider->SetToolRect(toolKey, &rect);
 }
 
 BOOL CSkinBase::HitTest(int x, int y) {
@@ -123,13 +123,13 @@ BOOL CSkinBase::TestFlags(DWORD mask) {
 
 void CSkinBase::SetFlags(DWORD mask) {
     if (toolTipProvider != nullptr && !IsHidden() && (mask & SKINFLAG_HIDDEN))
-        toolTipProvider->SetToolRect(id, &kEmptyRect);
+        toolTipProvider->SetToolRect(toolKey, &kEmptyRect);
     flags |= mask;
 }
 
 void CSkinBase::ClearFlags(DWORD mask) {
     if (toolTipProvider != nullptr && IsHidden() && (mask & SKINFLAG_HIDDEN))
-        toolTipProvider->SetToolRect(id, &rect);
+        toolTipProvider->SetToolRect(toolKey, &rect);
     flags &= ~mask;
 }
 

@@ -64,7 +64,16 @@ public:
     ISkinPainter* painter;
     ISkinToolTipProvider* toolTipProvider;
     DWORD properties;
+    // The key of the element's tool: its id, except where two elements share an id
+    // (a bar part and its text) and each needs a tool of its own.
+    UINT toolKey;
 };
+
+// The tool key of an element that shares its id with another element holding a tool of
+// its own (the text of a bar part, the label of a text button).
+inline constexpr UINT InnerToolKey(UINT id) {
+    return id ^ 0x80000000u;
+}
 
 // The anchor-relative form of rect to window coordinates, and back.
 void ApplyAnchors(const CSkinBase* anchor1, const CSkinBase* anchor2, SKINRECT* rect);

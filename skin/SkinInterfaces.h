@@ -37,7 +37,8 @@ struct ISkinPainter : public IUnknown {
     virtual void STDMETHODCALLTYPE DrawImage(HDC dc, POINT at, const SKINRECT* src, BYTE alpha) = 0;
 };
 
-// One tool per element, keyed by the element id.
+// One tool per element, keyed by the element's tool key (its id unless two elements share
+// one id).
 struct ISkinToolTipProvider : public IUnknown {
     virtual BOOL STDMETHODCALLTYPE AddTool(UINT id, const SKINRECT* rect, const wchar_t* text) = 0;
     virtual BOOL STDMETHODCALLTYPE RemoveTool(UINT id) = 0;
