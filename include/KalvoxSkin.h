@@ -34,3 +34,14 @@ KALVOX_API BOOL AddSkinChild(HWND window, const char* section, UINT id, const wc
 KALVOX_API BOOL AddSkinChild(HWND window, const char* section, UINT id, const char* text);
 // properties = (old & ~mask) | (value & mask); bit 1 makes an image clickable.
 KALVOX_API BOOL SetSkinChildProperties(HWND window, UINT id, DWORD value, DWORD mask);
+
+// The drop shadow's parameters; the setter clamps them (darkness 0 to 255, sharpness 0 to
+// 20, size and offsets -20 to 20) and re-renders a shadow that is on. Null pointers of the
+// getter are skipped.
+KALVOX_API BOOL SetSkinShadowParameters(HWND window, int darkness, int sharpness, int size, int xOffset,
+                                        int yOffset, COLORREF colour);
+KALVOX_API BOOL GetSkinShadowParameters(HWND window, int* darkness, int* sharpness, int* size, int* xOffset,
+                                        int* yOffset, DWORD* colour);
+// Turns the shadow on and opens a modeless tool window whose sliders move its parameters
+// live; null for a window without skin. Each call opens a new dialog.
+KALVOX_API HWND SkinShadowSettingsDlg(HWND window);

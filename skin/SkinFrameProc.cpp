@@ -7,8 +7,10 @@
 #include "core/MemPaint.h"
 #include "core/WindowSubclass.h"
 #include "skin/ImageElements.h"
+#include "skin/LayeredBorder.h"
 #include "skin/SkinFrame.h"
 #include "skin/SkinFrameAttach.h"
+#include "skin/SkinFrameCompanions.h"
 
 namespace FWSkin {
 
@@ -203,6 +205,7 @@ void FollowNewSize(CSkinFrame* frame, const WINDOWPOS* pos) {
     }
     if (frame->style & WS_THICKFRAME)
         frame->ShowSizeHandles(!zoomed);
+    frame->BorderFollowSize(pos);
     frame->UpdateWindowRegion();
     // The non-client size was computed with the layout of the old state: ask again.
     if (changed)
@@ -212,9 +215,12 @@ void FollowNewSize(CSkinFrame* frame, const WINDOWPOS* pos) {
 
 LRESULT OnWindowPosChanged(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-    if (pos != nullptr && !(pos->flags & SWP_NOSIZE) && (pos->cx != frame->width || pos->cy != frame->height))
+    bool sized =
+        pos != nullptr && !(pos->flags & SWP_NOSIZE) && (pos->cx != frame->width || pos->cy != frame->height);
+    if (sized)
         FollowNewSize(frame, pos);
-    // The layered border and the drop shadow follow the window here once they exist.
+    if (pos != nullptr)
+        frame->CompanionsFollowPosition(pos, sized);
     frame->CallPrevious(WM_WINDOWPOSCHANGED, wParam, lParam);
     return 0;
 }
@@ -260,7 +266,10 @@ void FollowNewStyle(CSkinFrame* frame, DWORD oldStyle, DWORD newStyle) {
             frame->CreateSizeHandles(!zoomed);
         frame->ShowSizeHandles((newStyle & WS_THICKFRAME) && !zoomed);
     }
-    // The layered border window takes the new style's box bits here once it exists.
+    if (HWND border = frame->LayeredBorderWindow()) {
+        LONG_PTR boxes = GetWindowLongPtrA(border, GWL_STYLE) & ~LONG_PTR(kBorderBoxStyle);
+        SetWindowLongPtrA(border, GWL_STYLE, boxes | LONG_PTR(newStyle & kBorderBoxStyle));
+    }
 }
 
 LRESULT OnStyleChanged(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
@@ -371,7 +380,10 @@ LRESULT OnNcMouseMove(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
         return 0;
     frame->trackingNonClient = true;
     TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE | TME_NONCLIENT, window, 0};
-    TrackMouseEvent(&track);
+    if (frame->LayeredBorderWindow() != nullptr)
+        frame->layeredBorder->TrackMouseLeave(&track);
+    else
+        TrackMouseEvent(&track);
     return 0;
 }
 
@@ -448,7 +460,9 @@ LRESULT OnNcRButtonDown(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSysCommand(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
-    // The layered border runs its own move loop here once it exists.
+    // The frame may be gone once the loop ends.
+    if (frame->LayeredBorderWindow() != nullptr && frame->RunBorderMoveLoop(wParam, lParam))
+        return 0;
     frame->CallPrevious(WM_SYSCOMMAND, wParam, lParam);
     return 0;
 }
