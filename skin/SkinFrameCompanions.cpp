@@ -102,9 +102,11 @@ void CSkinFrame::CompanionsFollowPosition(const WINDOWPOS* pos, bool sized) {
     const UINT masked = pos->flags & (SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW);
     bool hidden = ZoomedOrIconic(window);
     HWND border = LayeredBorderWindow();
+    // A hidden window's border is not shown along with a move.
+    bool show = !hidden && !(pos->flags & SWP_HIDEWINDOW) && IsWindowVisible(window);
     if (!sized && border != nullptr)
         SetWindowPos(border, nullptr, pos->x, pos->y, pos->cx, pos->cy,
-                     masked | (hidden ? 0 : SWP_SHOWWINDOW) | SWP_NOZORDER | SWP_NOACTIVATE);
+                     masked | (show ? SWP_SHOWWINDOW : 0) | SWP_NOZORDER | SWP_NOACTIVATE);
     const UINT repaint = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED;
     if ((pos->flags & repaint) == repaint && layeredBorder != nullptr)
         layeredBorder->Update(pos->x, pos->y, pos->cx, pos->cy, BORDER_KEEPPOSITION | BORDER_KEEPSIZE);
