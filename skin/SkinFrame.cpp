@@ -283,13 +283,14 @@ BOOL CSkinFrame::SetToolRect(UINT id, const SKINRECT* rect) {
 BOOL CSkinFrame::SetToolText(UINT id, const wchar_t* text) {
     if (toolTip == nullptr)
         return FALSE;
+    // A tool the frame does not know gets no text kept: the control has none either.
     auto found = tools.find(id);
-    if (found != tools.end())
-        found->second.text = text != nullptr ? text : L"";
+    if (found == tools.end())
+        return TRUE;
+    found->second.text = text != nullptr ? text : L"";
     TOOLINFOW info;
     ToolInfo(this, id, nullptr, &info);
-    info.lpszText =
-        const_cast<wchar_t*>(found != tools.end() ? found->second.text.c_str() : (text ? text : L""));
+    info.lpszText = const_cast<wchar_t*>(found->second.text.c_str());
     SendMessageW(toolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     return TRUE;
 }

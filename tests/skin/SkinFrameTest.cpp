@@ -17,6 +17,7 @@
 #include "support/SkinFrameFiles.h"
 #include "support/TestWindow.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,8 @@ std::vector<DWORD> g_activateRecords;
 // Set by a test: the window's own procedure turns every activation record active.
 bool g_forceActive = false;
 std::function<void(HWND)> g_onCommand;
+// The window's style while its own procedure handled the last WM_SETCURSOR.
+LONG g_styleInSetCursor = 0;
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_msgSkinFrameNotify) {
@@ -60,9 +63,13 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (g_onCommand)
             g_onCommand(window);
         return 0;
-    case WM_USER + 7: g_received.push_back({message, wParam, lParam}); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case WM_SETCURSOR: g_styleInSetCursor = GetWindowLongW(window, GWL_STYLE); break;
+    case WM_USER + 7:
+    case WM_STYLECHANGING:
+    case WM_STYLECHANGED: g_received.push_back({message, wParam, lParam}); break;
+    default: break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void RegisterHostClass() {
@@ -252,6 +259,23 @@ TEST_F(FrameFixture, HitTestOfAMirroredWindowSwapsTheSides) {
     EXPECT_EQ(HTCLIENT, HitAt(window, 150, 100));
 }
 
+// Left border 2, right border 4: a mirrored window has its left border on the right.
+TEST_F(FrameFixture, MirroredWindowSwapsTheSideBorders) {
+    std::string framework = kFramework;
+    framework.replace(framework.find("MiddleLeft=0,30,4,10"), 20, "MiddleLeft=0,30,2,10");
+    std::wstring file = Wide(WriteSkin("asymmetric.skin", std::string(kGeneral) + framework));
+    for (DWORD exStyle : {DWORD(0), DWORD(WS_EX_LAYOUTRTL)}) {
+        HWND window = Host(WS_OVERLAPPEDWINDOW, exStyle);
+        ASSERT_TRUE(SetWindowSkin(window, file.c_str()));
+        RECT bounds = {}, client = ClientRect(window);
+        GetWindowRect(window, &bounds);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        int left = std::min(client.left, client.right), right = std::max(client.left, client.right);
+        EXPECT_EQ(exStyle ? 4 : 2, left - bounds.left) << exStyle;
+        EXPECT_EQ(exStyle ? 2 : 4, bounds.right - right) << exStyle;
+    }
+}
+
 TEST_F(FrameFixture, HitTestWithoutThickFrameHasNoSizingBand) {
     HWND window = SkinnedHost(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU);
     EXPECT_EQ(HTCAPTION, HitAt(window, 1, 10));
@@ -434,6 +458,15 @@ TEST_F(FrameFixture, ElementClassByTheSectionName) {
     wchar_t buffer[4] = {L'x', L'x', L'x', L'x'};
     EXPECT_EQ(2, frame->FindChild(6)->GetToolTip(buffer, 3));
     EXPECT_STREQ(L"ti", buffer);
+    CSkinBase* wall = frame->FindChild(6);
+    EXPECT_TRUE(wall->SetToolTip(L"a longer tip"));
+    wchar_t longer[32] = {};
+    EXPECT_EQ(12, wall->GetToolTip(longer, 32));
+    EXPECT_STREQ(L"a longer tip", longer);
+    EXPECT_EQ(0xFF000000u, wall->GetToolTipTextColor());
+    EXPECT_TRUE(wall->SetToolTipTextColor(RGB(1, 2, 3)));
+    EXPECT_EQ(RGB(1, 2, 3), wall->GetToolTipTextColor());
+    EXPECT_NE(nullptr, frame->toolTip);
 }
 
 TEST_F(FrameFixture, ElementsKeepTheirOffsetsFromTheirAnchors) {
@@ -454,6 +487,54 @@ TEST_F(FrameFixture, ElementsKeepTheirOffsetsFromTheirAnchors) {
     EXPECT_TRUE(SetSkinRect(window, 1234, &moved, TRUE) == FALSE);
     RECT bad = {10, 10, 5, 5};
     EXPECT_FALSE(SetSkinRect(window, SC_CLOSE, &bad, TRUE));
+}
+
+TEST_F(FrameFixture, SetSkinRectMovesAnElementByItsAnchor) {
+    HWND window = SkinnedHost();
+    ASSERT_TRUE(AddSkinChild(window, "Close Image", SC_CLOSE, L""));
+    // The rectangle is taken relative to the element's anchor, the top-right corner piece.
+    RECT wanted = {1, 4, 9, 12}, got = {};
+    ASSERT_TRUE(SetSkinRect(window, SC_CLOSE, &wanted, TRUE));
+    ASSERT_TRUE(GetSkinRect(window, SC_CLOSE, &got));
+    EXPECT_EQ(290 + 1, got.left);
+    EXPECT_EQ(4, got.top);
+    EXPECT_EQ(290 + 9, got.right);
+    EXPECT_EQ(12, got.bottom);
+    EXPECT_EQ(HTCLOSE, HitAt(window, 298, 10));
+    // A piece: an equal rectangle changes nothing, another one replaces it.
+    RECT piece = {};
+    ASSERT_TRUE(GetSkinRect(window, PieceId(kTopLeft), &piece));
+    EXPECT_TRUE(SetSkinRect(window, PieceId(kTopLeft), &piece, TRUE));
+    RECT wider = {0, 0, 12, 30};
+    EXPECT_TRUE(SetSkinRect(window, PieceId(kTopLeft), &wider, TRUE));
+    ASSERT_TRUE(GetSkinRect(window, PieceId(kTopMiddle), &piece));
+    EXPECT_EQ(12, piece.left);
+}
+
+// With visual styles off the default processing runs without the caption bits, which come
+// back afterwards; the host never hears of either change.
+TEST_F(FrameFixture, CaptionStyleStripIsInvisibleToTheHost) {
+    HWND window = SkinnedHost(WS_POPUP | WS_DLGFRAME | WS_SYSMENU, WS_EX_DLGMODALFRAME);
+    CSkinFrame* frame = FindSkinFrame(window);
+    ASSERT_EQ(kLayoutNoCaption, frame->currentLayout);
+    frame->themeActive = FALSE;
+    LONG before = GetWindowLongW(window, GWL_STYLE);
+    g_received.clear();
+    RECT r = {};
+    GetWindowRect(window, &r);
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTBORDER, WM_MOUSEMOVE));
+    EXPECT_EQ(before & ~WS_DLGFRAME, g_styleInSetCursor);
+    EXPECT_TRUE(SetWindowTextW(window, L"New title"));
+    wchar_t text[32] = {};
+    GetWindowTextW(window, text, 32);
+    EXPECT_STREQ(L"New title", text);
+    EXPECT_EQ(before, GetWindowLongW(window, GWL_STYLE));
+    EXPECT_EQ(DWORD(before), frame->style);
+    EXPECT_TRUE(g_received.empty());
+    // A style change of the host's own is passed on and followed.
+    SetWindowLongW(window, GWL_STYLE, before & ~WS_SYSMENU);
+    EXPECT_EQ(DWORD(before & ~WS_SYSMENU), frame->style);
+    EXPECT_EQ(2u, g_received.size());
 }
 
 TEST_F(FrameFixture, ShadowSectionSetsTheOptionWithClampedValues) {
@@ -553,6 +634,20 @@ TEST_F(FrameFixture, BadDefinitionFilesFailWithoutLeavingAnything) {
     HWND skinned = SkinnedHost();
     EXPECT_FALSE(SetWindowSkin(skinned, static_cast<const char*>(nullptr)));
     EXPECT_EQ(HostProc, ProcOf(skinned));
+}
+
+// A reload to a skin the window's style admits no layout of: the window is let go of
+// before the frame goes, not left subclassed by a deleted frame.
+TEST_F(FrameFixture, FailedReattachLetsGoOfTheWindow) {
+    HWND window = SkinnedHost(WS_POPUP | WS_DLGFRAME, 0);
+    ASSERT_EQ(kLayoutNoCaption, FindSkinFrame(window)->currentLayout);
+    std::wstring withoutNoCaption = Wide(WriteSkin("plain.skin", std::string(kGeneral) + kFramework));
+    EXPECT_FALSE(SetWindowSkin(window, withoutNoCaption.c_str()));
+    EXPECT_EQ(HostProc, ProcOf(window));
+    EXPECT_EQ(nullptr, GetPropW(window, kSkinFrameProperty));
+    EXPECT_EQ(nullptr, GetPropW(window, kSkinChainProperty));
+    EXPECT_FALSE(HasRegion(window));
+    SendMessageW(window, WM_NCHITTEST, 0, 0);
 }
 
 TEST_F(FrameFixture, FunctionsAnswerNoneWithoutFrame) {
