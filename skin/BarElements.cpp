@@ -86,6 +86,9 @@ BOOL CSkinSbPart::SetImage(CProfile* profile, const char* section) {
         else
             made = std::make_unique<CSkinImg>(owner, id);
         made->anchor1 = this;
+        // A hidden part's new picture is hidden too (an animation then does not run).
+        if (IsHidden())
+            made->SetFlags(SKINFLAG_HIDDEN);
         // A section that does not load leaves the part without an image.
         if (made->Load(profile, wanted, nullptr)) {
             if (profile->GetString(wanted, "Style") == nullptr) {
@@ -106,7 +109,7 @@ BOOL CSkinSbPart::SetImage(CProfile* profile, const char* section) {
 CSkinImg* CSkinSbPart::PlainImage() {
     if (!image || typeid(*image) != typeid(CSkinImg)) {
         image = std::make_unique<CSkinImg>(owner, id);
-        image->flags |= IMGFLAG_CENTER;
+        image->flags |= IMGFLAG_CENTER | (flags & SKINFLAG_HIDDEN);
         image->anchor1 = this;
     }
     imageSection.clear();
@@ -278,6 +281,13 @@ BOOL CSkinSb::FitToBackgrounds() {
     rect = {left->rect.x, left->rect.y, right->rect.x + right->rect.width - left->rect.x, left->rect.height};
     middle->rect.width = rect.width - left->source.width - right->source.width;
     return TRUE;
+}
+
+void CSkinSb::LoadMargins(CProfile* profile) {
+    if (profile == nullptr || !profile->SelectSection(name.c_str()))
+        return;
+    std::fill(margins, margins + 4, 0);
+    profile->ReadRect("Margins", margins);
 }
 
 template <typename Change> BOOL CSkinSb::Relayout(Change change) {
@@ -611,6 +621,21 @@ BOOL CSkinSb::OnSetCursor() {
 
 BOOL CSkinSb::OnAnimationTimer() {
     return FALSE;
+}
+
+CSkinSb* CreateSkinBar(ISkinFrame* owner, UINT id, const char* name, CProfile* profile, CSkinImg* left,
+                       CSkinImg* middle, CSkinImg* right) {
+    std::unique_ptr<CSkinImg> pieces[CSkinSb::BACK_COUNT] = {
+        std::unique_ptr<CSkinImg>(left), std::unique_ptr<CSkinImg>(middle), std::unique_ptr<CSkinImg>(right)};
+    if (left == nullptr)
+        return nullptr;
+    auto bar = std::make_unique<CSkinSb>(owner, id);
+    bar->name = name != nullptr ? name : "";
+    for (int i = 0; i < CSkinSb::BACK_COUNT; ++i)
+        bar->backgrounds[i] = std::move(pieces[i]);
+    bar->FitToBackgrounds();
+    bar->LoadMargins(profile);
+    return bar.release();
 }
 
 } // namespace FWSkin

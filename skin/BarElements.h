@@ -90,6 +90,9 @@ public:
     // The bar's rectangle and the middle's width from the three backgrounds; FALSE,
     // changing nothing, while one is missing.
     BOOL FitToBackgrounds();
+    // "Margins" of the section named after the bar; all 0 when the section lacks the key,
+    // unchanged without the section.
+    void LoadMargins(CProfile* profile);
 
     // The index used: index, or the part count for any index past the end.
     UINT InsertPart(CProfile* profile, UINT id, int width, const wchar_t* initialText,
@@ -131,5 +134,11 @@ private:
     // Runs the change between a layout begin and end of the whole bar.
     template <typename Change> BOOL Relayout(Change change);
 };
+
+// A bar named name with its three backgrounds (made from "<name>.Left Image" and the
+// middle and right sections), which it takes; its rectangle fitted to them and its
+// margins read. Null, deleting the images, without a left background.
+CSkinSb* CreateSkinBar(ISkinFrame* owner, UINT id, const char* name, CProfile* profile, CSkinImg* left,
+                       CSkinImg* middle, CSkinImg* right);
 
 } // namespace FWSkin

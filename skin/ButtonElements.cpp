@@ -382,4 +382,12 @@ void CSkinTxtBtn::Draw(HDC dc, bool paintBackground) {
     text.Draw(dc, paintBackground);
 }
 
+CSkinBase* CreateSkinButton(ISkinFrame* owner, UINT id) {
+    return new CSkinBtn(owner, id);
+}
+
+CSkinBase* CreateSkinTextButton(ISkinFrame* owner, UINT id) {
+    return new CSkinTxtBtn(owner, id);
+}
+
 } // namespace FWSkin

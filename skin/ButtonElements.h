@@ -116,4 +116,8 @@ private:
     int fontLook;
 };
 
+// Creators for the frame's factory of definition-file sections (" Button", " TextButton").
+CSkinBase* CreateSkinButton(ISkinFrame* owner, UINT id);
+CSkinBase* CreateSkinTextButton(ISkinFrame* owner, UINT id);
+
 } // namespace FWSkin

@@ -325,4 +325,16 @@ BOOL CSkinLink::OnAnimationTimer() {
     return FALSE;
 }
 
+CSkinBase* CreateSkinText(ISkinFrame* owner, UINT id) {
+    return new CSkinTxt(owner, id);
+}
+
+CSkinBase* CreateSkinHtml(ISkinFrame* owner, UINT id) {
+    return new CSkinTxtHtml(owner, id);
+}
+
+CSkinBase* CreateSkinLink(ISkinFrame* owner, UINT id) {
+    return new CSkinLink(owner, id);
+}
+
 } // namespace FWSkin

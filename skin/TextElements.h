@@ -99,6 +99,11 @@ public:
     DWORD hotAttributes;
 };
 
+// Creators for the frame's factory of definition-file sections (" Text", " Html", " Link").
+CSkinBase* CreateSkinText(ISkinFrame* owner, UINT id);
+CSkinBase* CreateSkinHtml(ISkinFrame* owner, UINT id);
+CSkinBase* CreateSkinLink(ISkinFrame* owner, UINT id);
+
 // Copies a wide string into a caller's buffer as the text getters do: null buffer, the
 // full length; else at most size - 1 characters and the length copied.
 int CopyTextOut(const std::wstring& text, wchar_t* buffer, int size);

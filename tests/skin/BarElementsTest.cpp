@@ -272,6 +272,16 @@ TEST_F(BarFixture, PartImagesComeFromSectionsFilesAndBitmaps) {
     EXPECT_FALSE(bar->SetPartImage(part, &profile, "Missing Image"));
     EXPECT_EQ(nullptr, part->image);
     EXPECT_TRUE(frame.timers.empty());
+    // A hidden part's new picture is hidden and does not animate until the part is shown.
+    bar->ShowPart(0, FALSE);
+    EXPECT_TRUE(bar->SetPartImage(part, &profile, "Spin Image"));
+    EXPECT_TRUE(part->image->IsHidden());
+    EXPECT_TRUE(frame.timers.empty());
+    bar->ShowPart(0, TRUE);
+    EXPECT_FALSE(part->image->IsHidden());
+    EXPECT_EQ(1u, frame.timers.size());
+    EXPECT_TRUE(bar->SetPartImage(part, &profile, nullptr));
+    EXPECT_TRUE(frame.timers.empty());
     EXPECT_EQ(0, bar->GetPartImage(part, name, 32));
 
     // A file or a bitmap makes a plain centred image.
@@ -457,6 +467,37 @@ TEST_F(BarFixture, BadInputNeitherCrashesNorLeaks) {
     EXPECT_EQ(0u, frame.references);
     EXPECT_TRUE(frame.tools.empty());
     EXPECT_TRUE(frame.timers.empty());
+}
+
+TEST_F(BarFixture, ABarIsMadeFromItsBackgroundsAndMargins) {
+    CProfile margins;
+    margins.Open(WriteScratchFile("margins.ini", "[Wide]\nMargins = 6, 8, 1, 1\n[Bare]\nOther = 1\n").c_str(),
+                 false);
+    auto piece = [&](int x, int width, int sourceWidth) {
+        auto* image = new CSkinImg(&frame, 0);
+        image->rect = {x, 50, width, 20};
+        image->source = {0, 0, sourceWidth, 20};
+        return image;
+    };
+    struct Case {
+        const char* name;
+        int margins[4];
+    } cases[] = {{"Wide", {6, 8, 1, 1}}, {"Bare", {0, 0, 0, 0}}, {"Absent", {2, 2, 0, 0}}};
+    for (const Case& c : cases) {
+        std::unique_ptr<CSkinSb> made(
+            CreateSkinBar(&frame, 7, c.name, &margins, piece(10, 4, 4), piece(14, 1, 1), piece(300, 5, 5)));
+        ASSERT_NE(nullptr, made) << c.name;
+        EXPECT_EQ(c.name, made->name);
+        EXPECT_EQ((SKINRECT{10, 50, 295, 20}), made->rect) << c.name;
+        EXPECT_EQ(295 - 9, made->backgrounds[CSkinSb::BACK_MIDDLE]->rect.width) << c.name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.margins[i], made->margins[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(nullptr, CreateSkinBar(&frame, 7, "Wide", &margins, nullptr, piece(0, 1, 1), nullptr));
+    std::unique_ptr<CSkinSb> partial(
+        CreateSkinBar(&frame, 7, "Wide", nullptr, piece(0, 4, 4), nullptr, nullptr));
+    ASSERT_NE(nullptr, partial);
+    EXPECT_EQ((SKINRECT{}), partial->rect) << "no rectangle without all three";
 }
 
 } // namespace

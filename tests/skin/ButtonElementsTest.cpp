@@ -510,4 +510,12 @@ TEST_F(ButtonFixture, BadSectionsNeitherCrashNorLeak) {
     EXPECT_TRUE(frame.tools.empty());
 }
 
+TEST_F(ButtonFixture, TheFactoryCreatorsMakeTheirClass) {
+    std::unique_ptr<CSkinBase> button(CreateSkinButton(&frame, 3));
+    std::unique_ptr<CSkinBase> textButton(CreateSkinTextButton(&frame, 4));
+    EXPECT_EQ(typeid(CSkinBtn), typeid(*button));
+    EXPECT_EQ(typeid(CSkinTxtBtn), typeid(*textButton));
+    EXPECT_EQ(4u, textButton->id);
+}
+
 } // namespace

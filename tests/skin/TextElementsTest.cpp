@@ -479,4 +479,14 @@ TEST_F(TextFixture, BadInputNeitherCrashesNorLeaks) {
     EXPECT_TRUE(frame.tools.empty());
 }
 
+TEST_F(TextFixture, TheFactoryCreatorsMakeTheirClass) {
+    std::unique_ptr<CSkinBase> text(CreateSkinText(&frame, 3));
+    std::unique_ptr<CSkinBase> html(CreateSkinHtml(&frame, 4));
+    std::unique_ptr<CSkinBase> link(CreateSkinLink(&frame, 5));
+    EXPECT_EQ(typeid(CSkinTxt), typeid(*text));
+    EXPECT_EQ(typeid(CSkinTxtHtml), typeid(*html));
+    EXPECT_EQ(typeid(CSkinLink), typeid(*link));
+    EXPECT_EQ(5u, link->id);
+}
+
 } // namespace
