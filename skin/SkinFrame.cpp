@@ -13,9 +13,12 @@
 #include "core/MemPaint.h"
 #include "core/ModulePath.h"
 #include "core/StringConvert.h"
+#include "skin/BarElements.h"
+#include "skin/ButtonElements.h"
 #include "skin/ImageElements.h"
 #include "skin/LayeredBorder.h"
 #include "skin/NineGridElements.h"
+#include "skin/TextElements.h"
 
 namespace FWSkin {
 
@@ -40,19 +43,23 @@ CSkinBase* CreateImageElement(ISkinFrame* frame, UINT id, CProfile* profile) {
     return new CSkinImg(frame, id);
 }
 
+template <CSkinBase* (*Create)(ISkinFrame*, UINT)> CSkinBase* Plain(ISkinFrame* frame, UINT id, CProfile*) {
+    return Create(frame, id);
+}
+
 // The element class by a blank-led keyword of the section name, first match in this
-// order. Classes not built yet have no factory: their sections create nothing.
+// order.
 struct ElementClass {
     const char* keyword;
     ElementFactory create;
 };
 const ElementClass kElementClasses[] = {
     {" Image", CreateImageElement},
-    {" Button", nullptr},     // image buttons
-    {" TextButton", nullptr}, // text buttons
-    {" Text", nullptr},       // texts
-    {" Html", nullptr},       // HTML texts
-    {" Link", nullptr},       // links
+    {" Button", Plain<CreateSkinButton>},
+    {" TextButton", Plain<CreateSkinTextButton>},
+    {" Text", Plain<CreateSkinText>},
+    {" Html", Plain<CreateSkinHtml>},
+    {" Link", Plain<CreateSkinLink>},
 };
 
 ElementFactory FindElementFactory(const char* section) {
@@ -469,10 +476,28 @@ BOOL CSkinFrame::AddChild(const char* section, UINT id, BOOL visible, BOOL redra
     return TRUE;
 }
 
-CSkinBase* CSkinFrame::AddBar(const char* name, UINT /*id*/) {
-    // The bar elements are not built yet: a bar section creates nothing for now.
-    (void)name;
-    return nullptr;
+CSkinBase* CSkinFrame::AddBar(const char* name, UINT id) {
+    if (name == nullptr || elements == nullptr)
+        return nullptr;
+    // A background that is no image is not kept.
+    auto background = [this, name](const char* format, UINT pieceId) -> CSkinImg* {
+        char section[256];
+        snprintf(section, sizeof(section), format, name);
+        std::unique_ptr<CSkinBase> made(CreateChild(section, pieceId, TRUE, nullptr));
+        auto* image = dynamic_cast<CSkinImg*>(made.get());
+        if (image != nullptr)
+            made.release();
+        return image;
+    };
+    CSkinImg* left = background("%s.Left Image", 0);
+    if (left == nullptr)
+        return nullptr;
+    CSkinImg* middle = background("%s.Middle Image", 1);
+    CSkinImg* right = background("%s.Right Image", 2);
+    CSkinSb* bar = CreateSkinBar(this, id, name, profile.get(), left, middle, right);
+    if (bar != nullptr)
+        elements->push_back(std::unique_ptr<CSkinBase>(bar));
+    return bar;
 }
 
 CSkinBase* CSkinFrame::GetFirstChild() {
@@ -492,7 +517,12 @@ CSkinBase* CSkinFrame::FindChild(UINT id) {
         if (element->id == id)
             return element.get();
     }
-    // The items of the bars are searched here once bars exist.
+    for (const auto& element : *elements) {
+        if (auto* bar = dynamic_cast<CSkinSb*>(element.get())) {
+            if (CSkinBase* item = bar->FindItem(id))
+                return item;
+        }
+    }
     return nullptr;
 }
 
