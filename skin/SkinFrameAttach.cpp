@@ -6,6 +6,7 @@
 
 #include "core/Library.h"
 #include "core/WindowSubclass.h"
+#include "skin/ButtonElements.h"
 #include "skin/SkinFrame.h"
 
 namespace FWSkin {
@@ -217,18 +218,58 @@ void CSkinFrame::ShowSizeHandles(BOOL show) {
         ShowChild(handle.id, show);
 }
 
-// Image and text buttons are the button elements; until they are built no element is a
-// button, so the button operations find none.
-BOOL CSkinFrame::EnableButton(UINT /*id*/, BOOL /*enable*/) {
-    return FALSE;
+namespace {
+
+// The first top-level button with the id.
+template <typename Button> Button* FindButton(CSkinFrame* frame, UINT id) {
+    if (frame->elements == nullptr)
+        return nullptr;
+    for (const auto& element : *frame->elements) {
+        if (element->id != id)
+            continue;
+        if (auto* button = dynamic_cast<Button*>(element.get()))
+            return button;
+    }
+    return nullptr;
 }
 
-BOOL CSkinFrame::IsButtonEnabled(UINT /*id*/) {
-    return FALSE;
+void SetCloseItem(HWND window, bool enabled) {
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STATE;
+    item.fState = enabled ? 0 : MFS_GRAYED;
+    SetMenuItemInfoA(GetSystemMenu(window, FALSE), SC_CLOSE, FALSE, &item);
 }
 
-BOOL CSkinFrame::HasDisabledImage(UINT /*id*/) {
-    return FALSE;
+} // namespace
+
+BOOL CSkinFrame::EnableButton(UINT id, BOOL enable) {
+    CSkinBtnBase* button = FindButton<CSkinBtnBase>(this, id);
+    if (button == nullptr)
+        return FALSE;
+    if ((button->TestState(BTNSTATE_DISABLED) != FALSE) == !enable)
+        return TRUE;
+    if (enable)
+        button->ClearState(BTNSTATE_DISABLED);
+    else
+        button->SetState(BTNSTATE_DISABLED);
+    if (id == SC_CLOSE && window != nullptr)
+        SetCloseItem(window, enable != FALSE);
+    Invalidate(&button->rect);
+    return TRUE;
+}
+
+BOOL CSkinFrame::IsButtonEnabled(UINT id) {
+    CSkinBtnBase* button = FindButton<CSkinBtnBase>(this, id);
+    return button != nullptr && !button->TestState(BTNSTATE_DISABLED);
+}
+
+BOOL CSkinFrame::HasDisabledImage(UINT id) {
+    CSkinBtn* button = FindButton<CSkinBtn>(this, id);
+    if (button == nullptr)
+        return FALSE;
+    const SKINRECT& disabled = button->images[LOOK_DISABLED];
+    return disabled.width != 0 || disabled.height != 0;
 }
 
 BOOL CSkinFrame::ShowChild(UINT id, BOOL show) {

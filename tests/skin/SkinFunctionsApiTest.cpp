@@ -28,7 +28,8 @@ std::string FunctionsSkin() {
                             "[Statusbar.Text Text]\n"
                             "[Tray Image]\nNormal=50,0,6,6\n"
                             "[Tray Text]\n"
-                            "[Extra.Left Image]\nWindow=4,20,4,6\nNormal=44,0,4,6\n";
+                            "[Extra.Left Image]\nWindow=4,20,4,6\nNormal=44,0,4,6\n"
+                            "[Close Button]\nWindow=32,5,6,6\nNormal=50,0,6,6\nDisabled=50,0,6,6\n";
     return WriteSkin("functions.skin", std::string(kGeneral) + kFramework + kElements + sections);
 }
 
@@ -225,6 +226,20 @@ TEST_F(Skinned, VisibilityPropertiesFontSizeAndFrameRectangles) {
     EXPECT_EQ(10, read.bottom - read.top);
     RECT inverted = {10, 10, 5, 5};
     EXPECT_FALSE(SetSkinRect(window, kClose, &inverted, TRUE));
+}
+
+TEST_F(Skinned, CloseButtonFollowsTheSystemMenu) {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    ASSERT_TRUE(IsSkinButtonEnabled(window, SC_CLOSE));
+    EXPECT_TRUE(EnableSkinButton(window, SC_CLOSE, FALSE));
+    EXPECT_FALSE(IsSkinButtonEnabled(window, SC_CLOSE));
+    EXPECT_NE(0u, GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(EnableSkinButton(window, SC_CLOSE, FALSE));
+    EXPECT_TRUE(EnableSkinButton(window, SC_CLOSE, TRUE));
+    EXPECT_TRUE(IsSkinButtonEnabled(window, SC_CLOSE));
+    EXPECT_EQ(0u, GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(EnableSkinButton(window, kText, FALSE)) << "a text is no button";
+    EXPECT_FALSE(IsSkinButtonEnabled(window, kText));
 }
 
 TEST_F(Skinned, StatusBarPartsByIdAndByIndex) {
