@@ -166,6 +166,10 @@ TEST_F(ShadowHost, SettingsDialogShowsAndMovesTheParameters) {
     ASSERT_NE(nullptr, dialog);
     EXPECT_NE(0u, GetSkinOptions(window) & SKINOPTION_SHADOW);
     EXPECT_EQ(window, GetWindow(dialog, GW_OWNER));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    RECT box = {};
+    GetWindowRect(dialog, &box);
+    EXPECT_GT(box.right - box.left, 272);
     wchar_t title[64] = {};
     GetWindowTextW(dialog, title, 64);
     EXPECT_STREQ(L"Shadow Settings", title);
