@@ -86,6 +86,14 @@ HWND CreateShadowSettingsPage(const DemoContext& context) {
     GetWindowRect(dialog, &r);
     SetWindowPos(dialog, nullptr, 40 + 640 - (r.right - r.left) - 16, 40 + 460 - (r.bottom - r.top) - 16, 0,
                  0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The demo brings the page to the front after this; the dialog follows it there.
+    static HWND shown;
+    shown = dialog;
+    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        if (IsWindow(shown))
+            SetWindowPos(shown, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    });
     return window;
 }
 
