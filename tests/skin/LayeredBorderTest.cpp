@@ -1,8 +1,9 @@
 // The layered border of a translucent skin: its window through attach, move, size,
 // maximise, restore, style changes and removal; merged repaint requests; the caption
 // drag loop driven by SendInput (release, Escape, a quit request, the border deleted
-// inside the loop); the tooltip's window mapping; and on/off cycles of the border and
-// of the drop shadow against the free GDI handles.
+// inside the loop); the tooltip's window mapping; the frame's shadow image following the
+// window's region; and on/off cycles of the border and of the drop shadow against the
+// free GDI handles.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -363,6 +364,35 @@ TEST_F(BorderFixture, BorderOnOffCyclesLeaveTheFreeGdiHandles) {
         cycle();
     EXPECT_NE(nullptr, Border());
     EXPECT_EQ(before, CountFreeGdiHandles());
+}
+
+TEST_F(BorderFixture, FrameShadowImageFollowsTheWindowRegion) {
+    Skin(StandardSkin(), 100, 100, 200, 100);
+    // A hard shadow moved up 2 pixels: its top image row is the window's top row, whose
+    // two outer pixels on each side are cut round by the region.
+    frame->SetShadowParameters(150, 0, 0, 0, -2, RGB(255, 0, 0));
+    std::vector<DWORD> bits(200 * 100, 0);
+    RECT bounds = WindowRect(window);
+    frame->RenderShadowBitmap(bits.data(), &bounds);
+    auto at = [&](int x, int row) { return bits[size_t(99 - row) * 200 + x]; };
+    const DWORD solid = (150u << 24) | (150u << 16);
+    struct Pixel {
+        int x, row;
+        DWORD value;
+    } pixels[] = {
+        {0, 0, 0},
+        {1, 0, 0},
+        {2, 0, solid},
+        {100, 0, solid},
+        {197, 0, solid},
+        {198, 0, 0},
+        // Row 2 lies under the window's top row: its cut corner lets the shadow show.
+        {0, 2, solid},
+        {2, 2, 0},
+        {100, 50, 0},
+    };
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(p.value, at(p.x, p.row)) << p.x << ", " << p.row;
 }
 
 TEST_F(BorderFixture, ShadowOnOffCyclesLeaveTheFreeGdiHandles) {
