@@ -39,7 +39,7 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND CreateHost(int x, int y, int w, int h) {
+HWND CreateHost(int x, int y, int w, int h, DWORD exStyle = 0) {
     static bool registered = [] {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = HostProc;
@@ -49,8 +49,8 @@ HWND CreateHost(int x, int y, int w, int h) {
         return RegisterClassW(&wc) != 0;
     }();
     (void)registered;
-    return CreateWindowExW(0, kClass, L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(exStyle, kClass, L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 RECT WindowRect(HWND window) {
@@ -80,8 +80,9 @@ struct BorderFixture : testing::Test {
         if (IsWindow(window))
             DestroyWindow(window);
     }
-    void Skin(const std::string& file, int x = 100, int y = 100, int w = 300, int h = 200) {
-        window = CreateHost(x, y, w, h);
+    void Skin(const std::string& file, int x = 100, int y = 100, int w = 300, int h = 200,
+              DWORD exStyle = 0) {
+        window = CreateHost(x, y, w, h, exStyle);
         ASSERT_TRUE(SetWindowSkin(window, Wide(file).c_str()));
         frame = FindSkinFrame(window);
         ASSERT_NE(nullptr, frame);
@@ -140,6 +141,13 @@ TEST_F(BorderFixture, BorderWindowLivesWithTheTranslucentLayout) {
 
     EXPECT_TRUE(SetWindowSkin(window, static_cast<const wchar_t*>(nullptr)));
     EXPECT_FALSE(IsWindow(again));
+}
+
+TEST_F(BorderFixture, MirroredWindowGetsAMirroredBorder) {
+    Skin(TranslucentSkin(), 100, 100, 300, 200, WS_EX_LAYOUTRTL);
+    ASSERT_NE(nullptr, Border());
+    // Wine's UpdateLayeredWindow refuses a mirrored source DC: the image is not asserted.
+    EXPECT_NE(0, GetWindowLongA(Border(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
 }
 
 TEST_F(BorderFixture, PlainSkinHasNoBorder) {
