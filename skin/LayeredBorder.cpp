@@ -13,7 +13,6 @@ namespace {
 const UINT kUpdateMessage = WM_USER + 1;
 const UINT kCaptionMove = SC_MOVE | HTCAPTION;
 const DWORD kCopiedStyle = 0x080F0000;
-const DWORD kBoxStyle = 0xF0000;
 const DWORD kNcRenderingPolicy = 2;
 const DWORD kNcRenderingDisabled = 1;
 // The tooltip's procedure before ours, kept after the border is gone: a tooltip whose
