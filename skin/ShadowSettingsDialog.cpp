@@ -56,6 +56,9 @@ void SetRange(HWND dialog, const SliderRange& slider) {
 }
 
 void ShadowSettingsDlg_OnInitDialog(HWND dialog, ShadowSettingsCreation* creation) {
+    // Opened from the template by anyone but SkinShadowSettingsDlg: no window to tune.
+    if (creation == nullptr || creation->record == nullptr)
+        return;
     ShadowSettingsRecord* record = creation->record;
     creation->adopted = true;
     SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
@@ -97,9 +100,7 @@ INT_PTR Handled(HWND dialog, LRESULT result) {
     return TRUE;
 }
 
-} // namespace
-
-INT_PTR CALLBACK ShadowSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         ShadowSettingsDlg_OnInitDialog(dialog, reinterpret_cast<ShadowSettingsCreation*>(lParam));
@@ -119,8 +120,18 @@ INT_PTR CALLBACK ShadowSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam,
     }
 }
 
+} // namespace
+
+INT_PTR CALLBACK ShadowSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return Dispatch(dialog, message, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
 KALVOX_API HWND SkinShadowSettingsDlg(HWND window) {
-    if (!SetSkinOptions(window, GetSkinOptions(window) | 4))
+    if (!SetSkinOptions(window, GetSkinOptions(window) | SKINOPTION_SHADOW))
         return nullptr;
     auto* record = static_cast<ShadowSettingsRecord*>(std::calloc(1, sizeof(ShadowSettingsRecord)));
     if (record == nullptr)
