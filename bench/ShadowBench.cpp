@@ -1,8 +1,15 @@
 // Drop-shadow speed.
 //   RenderShadowBitmap of a 1920x1080 window's shadow (size 12) against a plain box blur of
 //   the same buffer (goal: at most 1.5 times its time); the cost of moving a shadowed
-//   window against moving the same window without a shadow.
+//   window against moving the same window without a shadow, by the free functions and
+//   as a skinned window whose frame keeps its shadow (and, for a translucent skin, its
+//   layered border) in step.
 #include "skin/DropShadow.h"
+
+#include <string>
+
+#include "KalvoxSkin.h"
+#include "core/Library.h"
 
 #include <cstdio>
 #include <functional>
@@ -59,9 +66,39 @@ void BoxBlur(std::vector<DWORD>& pixels, std::vector<DWORD>& scratch, int width,
     }
 }
 
+std::wstring SamplePath(const char* relative) {
+    std::string unix = std::string(KAL_SAMPLES_DIR "/") + relative;
+    std::wstring path = L"Z:";
+    for (char c : unix)
+        path += c == '/' ? L'\\' : wchar_t(c);
+    return path;
+}
+
+// The cost of one move of a skinned 640x480 window.
+double SkinnedMove(const wchar_t* skin, DWORD options) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 640, 480,
+                                  nullptr, nullptr, nullptr, nullptr);
+    if (!SetWindowSkin(window, skin)) {
+        DestroyWindow(window);
+        return 0;
+    }
+    SetSkinOptions(window, options);
+    int step = 0;
+    double time = Measure(
+        [&] {
+            step = (step + 1) % 64;
+            SetWindowPos(window, nullptr, 100 + step, 100 + step, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        },
+        15, 50);
+    DestroyWindow(window);
+    return time;
+}
+
 } // namespace
 
 int main() {
+    LibraryProcessAttach(GetModuleHandleW(nullptr));
     FWSkin::ShadowParameters shadow;
     shadow.size = 12;
     int W = kWidth + 2 * shadow.size, H = kHeight + 2 * shadow.size;
@@ -99,5 +136,15 @@ int main() {
     std::printf("Move of a shadowed 640x480 window: %8.3f ms  (%.2f x plain)\n", shadowedMove,
                 shadowedMove / plainMove);
     DestroyWindow(window);
+
+    std::wstring slate = SamplePath("skins/Slate/window.skin"), glass = SamplePath("skins/Glass/window.skin");
+    double skinnedPlain = SkinnedMove(slate.c_str(), 0);
+    double skinnedShadow = SkinnedMove(slate.c_str(), SKINOPTION_SHADOW);
+    double skinnedBorder = SkinnedMove(glass.c_str(), 0);
+    std::printf("Move of a skinned window without shadow: %8.3f ms\n", skinnedPlain);
+    std::printf("Move of a skinned window with shadow:    %8.3f ms  (%.2f x without)\n", skinnedShadow,
+                skinnedShadow / skinnedPlain);
+    std::printf("Move of a window with a layered border:  %8.3f ms  (%.2f x without)\n", skinnedBorder,
+                skinnedBorder / skinnedPlain);
     return 0;
 }

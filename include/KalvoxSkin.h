@@ -34,3 +34,110 @@ KALVOX_API BOOL AddSkinChild(HWND window, const char* section, UINT id, const wc
 KALVOX_API BOOL AddSkinChild(HWND window, const char* section, UINT id, const char* text);
 // properties = (old & ~mask) | (value & mask); bit 1 makes an image clickable.
 KALVOX_API BOOL SetSkinChildProperties(HWND window, UINT id, DWORD value, DWORD mask);
+
+// The drop shadow's parameters; the setter clamps them (darkness 0 to 255, sharpness 0 to
+// 20, size and offsets -20 to 20) and re-renders a shadow that is on. Null pointers of the
+// getter are skipped.
+KALVOX_API BOOL SetSkinShadowParameters(HWND window, int darkness, int sharpness, int size, int xOffset,
+                                        int yOffset, COLORREF colour);
+KALVOX_API BOOL GetSkinShadowParameters(HWND window, int* darkness, int* sharpness, int* size, int* xOffset,
+                                        int* yOffset, DWORD* colour);
+// Turns the shadow on and opens a modeless tool window whose sliders move its parameters
+// live; null for a window without skin. Each call opens a new dialog.
+KALVOX_API HWND SkinShadowSettingsDlg(HWND window);
+
+// Elements. The section's name chooses the class (" Image", " Button", " TextButton",
+// " Text", " Html", " Link"); ids find top-level elements first, then bar parts. A
+// getter's buffer takes at most size - 1 characters and a terminator and the copied
+// length comes back; a null buffer gives the whole length. ANSI getters give 0 and an
+// empty string when the converted text does not fit.
+KALVOX_API BOOL AddSkinText(HWND window, const char* section, UINT id, const wchar_t* text);
+KALVOX_API BOOL AddSkinText(HWND window, const char* section, UINT id, const char* text);
+KALVOX_API BOOL AddSkinButton(HWND window, const char* section, UINT id, const wchar_t* text);
+KALVOX_API BOOL AddSkinButton(HWND window, const char* section, UINT id, const char* text);
+KALVOX_API BOOL FindSkinChild(HWND window, UINT id);
+KALVOX_API BOOL ShowSkinChild(HWND window, UINT id, BOOL show);
+KALVOX_API BOOL IsSkinChildVisible(HWND window, UINT id);
+KALVOX_API BOOL ShowSkinButton(HWND window, UINT id, BOOL show);
+KALVOX_API BOOL IsSkinButtonVisible(HWND window, UINT id);
+// SC_CLOSE also sets the system menu's close item.
+KALVOX_API BOOL EnableSkinButton(HWND window, UINT id, BOOL enable);
+KALVOX_API BOOL IsSkinButtonEnabled(HWND window, UINT id);
+
+KALVOX_API BOOL SetSkinChildText(HWND window, UINT id, const wchar_t* text);
+KALVOX_API BOOL SetSkinChildText(HWND window, UINT id, const char* text);
+KALVOX_API int GetSkinChildText(HWND window, UINT id, wchar_t* buffer, int size);
+KALVOX_API int GetSkinChildText(HWND window, UINT id, char* buffer, int size);
+KALVOX_API BOOL SetSkinText(HWND window, UINT id, const wchar_t* text);
+KALVOX_API BOOL SetSkinText(HWND window, UINT id, const char* text);
+KALVOX_API int GetSkinText(HWND window, UINT id, wchar_t* buffer, int size);
+KALVOX_API int GetSkinText(HWND window, UINT id, char* buffer, int size);
+
+// A null text removes the tooltip.
+KALVOX_API BOOL SetSkinChildToolTip(HWND window, UINT id, const wchar_t* text);
+KALVOX_API BOOL SetSkinChildToolTip(HWND window, UINT id, const char* text);
+KALVOX_API int GetSkinChildToolTip(HWND window, UINT id, wchar_t* buffer, int size);
+KALVOX_API int GetSkinChildToolTip(HWND window, UINT id, char* buffer, int size);
+KALVOX_API BOOL SetSkinChildToolTipTextColor(HWND window, UINT id, COLORREF colour);
+// 0xFF000000 without element or tooltip colour.
+KALVOX_API COLORREF GetSkinChildToolTipTextColor(HWND window, UINT id);
+// Links and bar parts only.
+KALVOX_API BOOL SetSkinChildLink(HWND window, UINT id, const wchar_t* link);
+KALVOX_API BOOL SetSkinChildLink(HWND window, UINT id, const char* link);
+KALVOX_API int GetSkinChildLink(HWND window, UINT id, wchar_t* buffer, int size);
+KALVOX_API int GetSkinChildLink(HWND window, UINT id, char* buffer, int size);
+
+// Images and bar parts: from a section of the definition file, a PNG file or a bitmap.
+KALVOX_API BOOL SetSkinChildImage(HWND window, UINT id, const char* section);
+KALVOX_API BOOL LoadSkinChildImage(HWND window, UINT id, const wchar_t* path);
+KALVOX_API BOOL LoadSkinChildImage(HWND window, UINT id, const char* path);
+KALVOX_API BOOL SetSkinChildBitmap(HWND window, UINT id, HBITMAP bitmap);
+KALVOX_API DWORD GetSkinChildProperties(HWND window, UINT id, DWORD mask);
+// -1 for an element without text; the setter answers the size before.
+KALVOX_API int GetSkinChildFontSize(HWND window, UINT id);
+KALVOX_API int SetSkinChildFontSize(HWND window, UINT id, int points);
+// The element drawn into a new 24-bit bitmap of its size, which the caller owns.
+KALVOX_API HBITMAP GetSkinChildBitmap(HWND window, UINT id, DWORD reserved);
+
+// Bars. Part functions of a bar take part ids; the status bar's (id -29) take ids where
+// they say id and 0-based part indexes (separators not counted) where they say index.
+// A bar child's section holding " Image" is its image section, any other its text section.
+KALVOX_API BOOL AddSkinBar(HWND window, const char* name, UINT id);
+KALVOX_API int InsertSkinBarChild(HWND window, UINT barId, int width, const wchar_t* text,
+                                  const char* section, UINT id, UINT index);
+KALVOX_API int InsertSkinBarChild(HWND window, UINT barId, int width, const char* text, const char* section,
+                                  UINT id, UINT index);
+KALVOX_API int AddSkinBarChild(HWND window, UINT barId, int width, const wchar_t* text, const char* section,
+                               UINT id);
+KALVOX_API int AddSkinBarChild(HWND window, UINT barId, int width, const char* text, const char* section,
+                               UINT id);
+KALVOX_API BOOL RemoveSkinBarChild(HWND window, UINT barId, UINT id);
+KALVOX_API BOOL ShowSkinBarChild(HWND window, UINT barId, UINT id, BOOL show);
+KALVOX_API UINT GetSkinBarChildCount(HWND window, UINT barId);
+
+// Which element of a status-bar part SetSkinSbPartProperties changes.
+enum SEType : int { SE_IMAGE = 0, SE_TEXT = 2, SE_PART = 5 };
+
+KALVOX_API int InsertSkinSbPart(HWND window, UINT id, int width, const wchar_t* text, const char* textSection,
+                                const char* imageSection, UINT index);
+KALVOX_API int InsertSkinSbPart(HWND window, UINT id, int width, const char* text, const char* textSection,
+                                const char* imageSection, UINT index);
+KALVOX_API int AddSkinSbPart(HWND window, UINT id, int width, const wchar_t* text, const char* textSection,
+                             const char* imageSection);
+KALVOX_API int AddSkinSbPart(HWND window, UINT id, int width, const char* text, const char* textSection,
+                             const char* imageSection);
+KALVOX_API BOOL SetSkinSbPartProperties(HWND window, UINT id, SEType which, DWORD value, DWORD mask);
+KALVOX_API int GetSkinSbPartIndex(HWND window, UINT id);
+KALVOX_API UINT GetSkinSbPartCount(HWND window);
+KALVOX_API BOOL RemoveSkinSbPart(HWND window, UINT index);
+KALVOX_API BOOL SetSkinSbPartText(HWND window, UINT index, const wchar_t* text);
+KALVOX_API BOOL SetSkinSbPartText(HWND window, UINT index, const char* text);
+KALVOX_API int GetSkinSbPartText(HWND window, UINT index, wchar_t* buffer, int size);
+KALVOX_API int GetSkinSbPartText(HWND window, UINT index, char* buffer, int size);
+KALVOX_API BOOL SetSkinSbPartImage(HWND window, UINT index, const char* section);
+KALVOX_API BOOL LoadSkinSbPartImage(HWND window, UINT index, const wchar_t* path);
+KALVOX_API BOOL LoadSkinSbPartImage(HWND window, UINT index, const char* path);
+KALVOX_API int GetSkinSbPartImage(HWND window, UINT index, char* buffer, int size);
+KALVOX_API BOOL SetSkinSbPartToolTip(HWND window, UINT index, const wchar_t* text);
+KALVOX_API BOOL SetSkinSbPartToolTip(HWND window, UINT index, const char* text);
+KALVOX_API int GetSkinSbPartToolTip(HWND window, UINT index, wchar_t* buffer, int size);

@@ -16,6 +16,7 @@
 #include "skin/BarElements.h"
 #include "skin/ButtonElements.h"
 #include "skin/ImageElements.h"
+#include "skin/LayeredBorder.h"
 #include "skin/NineGridElements.h"
 #include "skin/TextElements.h"
 
@@ -176,14 +177,11 @@ Kalvo::ISkin* CSkinFrame::GetSkin() {
     return &skin;
 }
 
-HWND CSkinFrame::LayeredBorderWindow() const {
-    // The layered border is not part of this build: no border object ever exists.
-    return nullptr;
-}
-
 void CSkinFrame::Invalidate(const SKINRECT* rect) {
-    if (layeredBorder != nullptr)
-        return; // the layered border repaints itself
+    if (LayeredBorderWindow() != nullptr) {
+        layeredBorder->RequestUpdate(rect);
+        return;
+    }
     if (window == nullptr)
         return;
     if (rect == nullptr) {
@@ -201,10 +199,11 @@ void CSkinFrame::PaintBackground(HDC dc, const SKINRECT* area) {
     CSkinLayout* layout = CurrentLayout();
     if (layout == nullptr || area == nullptr)
         return;
-    if (layeredBorder == nullptr) {
-        RECT fill = ToRect(*area);
+    RECT fill = ToRect(*area);
+    if (LayeredBorderWindow() == nullptr)
         DrawGradient(dc, &layout->background, &fill);
-    }
+    else // the kept paint buffer holds the last image: the border's pixels start transparent
+        PatBlt(dc, fill.left, fill.top, fill.right - fill.left, fill.bottom - fill.top, BLACKNESS);
     layout->DrawFrame(dc, false);
 }
 
@@ -252,8 +251,11 @@ void ToolInfo(CSkinFrame* frame, UINT id, const SKINRECT* rect, TOOLINFOW* info)
 BOOL CSkinFrame::AddTool(UINT id, const SKINRECT* rect, const wchar_t* text) {
     if (text == nullptr || window == nullptr)
         return FALSE;
-    if (toolTip == nullptr)
+    if (toolTip == nullptr) {
         CreateToolTipWindow();
+        if (toolTip != nullptr && LayeredBorderWindow() != nullptr)
+            layeredBorder->SubclassToolTip(toolTip);
+    }
     if (toolTip == nullptr)
         return FALSE;
     Tool& tool = tools[id];
@@ -405,7 +407,7 @@ void CSkinFrame::FreeSkin() {
     captured = nullptr;
     DeleteAllChildren();
     elements.reset();
-    layeredBorder = nullptr; // the layered border object goes here once it exists
+    DeleteLayeredBorder();
     layouts.clear();
 }
 
@@ -694,14 +696,6 @@ void CSkinFrame::SetShadowParameters(int darkness, int sharpness, int size, int 
     shadowColour = colour;
     if (options & SKINOPT_SHADOW)
         RenderShadow();
-}
-
-void CSkinFrame::UpdateShadow() {
-    // The drop shadow window is made and placed here once the shadow exists.
-}
-
-void CSkinFrame::RenderShadow() {
-    // The drop shadow's image is drawn here once the shadow exists.
 }
 
 // --- painting ---

@@ -14,6 +14,7 @@
 #include "core/MemPaint.h"
 #include "core/Profile.h"
 #include "core/Skin.h"
+#include "skin/DropShadow.h"
 #include "skin/SkinBase.h"
 #include "skin/SkinInterfaces.h"
 #include "skin/SkinLayout.h"
@@ -130,11 +131,26 @@ public:
     void SetOptions(DWORD value);
     void SetShadowParameters(int darkness, int sharpness, int size, int xOffset, int yOffset,
                              COLORREF colour);
-    // Hook-up points of the drop shadow; without it they keep the shadow window null.
-    void UpdateShadow();
+    // The drop shadow and the layered border (SkinFrameShadow.cpp).
+    BOOL CreateShadowWindow();
+    BOOL UpdateShadow();
     void RenderShadow();
-    // The layered border's window; none until the layered border exists.
+    void RenderShadowBitmap(DWORD* bits, const RECT* windowRect);
+    ShadowParameters ShadowSettings() const;
+    void DestroyShadowWindow();
+    // The layered border's window; null without border object or window.
     HWND LayeredBorderWindow() const;
+    // Creates the border object when any layout is translucent; FreeSkin deletes it.
+    void CreateLayeredBorder();
+    void DeleteLayeredBorder();
+    // The border shown for the current layout and state, and painted at the rectangle.
+    void ShowLayeredBorder(int x, int y, int cx, int cy, UINT flags);
+    // WM_WINDOWPOSCHANGED: the border after a size change (before the region is set), and
+    // then the border and the shadow after any change.
+    void BorderFollowSize(const WINDOWPOS* pos);
+    void CompanionsFollowPosition(const WINDOWPOS* pos, bool sized);
+    // The caption drag of a window with a border window; false when not handled.
+    BOOL RunBorderMoveLoop(WPARAM command, LPARAM lParam);
 
     // Attaching (SkinFrameAttach.cpp).
     BOOL Attach(HWND target, BOOL redraw);

@@ -93,7 +93,7 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
         currentLayout = kLayoutFullScreen;
     ReadThemeActive(&themeActive);
     DisableDwmTransitions(window);
-    // A translucent layout asks for the layered border, which hooks in here once it exists.
+    CreateLayeredBorder();
     if (previousProc == nullptr) {
         // The property comes first: every message the procedure receives finds its frame.
         SetPropW(window, kSkinFrameProperty, this);
@@ -126,12 +126,14 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
     width = bounds.right - bounds.left;
     height = bounds.bottom - bounds.top;
     RecalcLayout(width, height);
+    ShowLayeredBorder(bounds.left, bounds.top, width, height, 0);
     UpdateWindowRegion();
     if (!child) {
         CreateStandardElements();
-        if (LayeredBorderWindow() != nullptr)
+        if (LayeredBorderWindow() != nullptr) {
             options &= ~SKINOPT_SHADOW;
-        else
+            DestroyShadowWindow();
+        } else
             UpdateShadow();
     }
     if (redraw)

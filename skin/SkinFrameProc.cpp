@@ -8,9 +8,11 @@
 #include "core/WindowSubclass.h"
 #include "skin/ButtonElements.h"
 #include "skin/ImageElements.h"
+#include "skin/LayeredBorder.h"
 #include "skin/SkinFrame.h"
 #include "skin/SkinFrameAttach.h"
 #include "skin/TextElements.h"
+#include "skin/SkinFrameCompanions.h"
 
 namespace FWSkin {
 
@@ -214,6 +216,7 @@ void FollowNewSize(CSkinFrame* frame, const WINDOWPOS* pos) {
     }
     if (frame->style & WS_THICKFRAME)
         frame->ShowSizeHandles(!zoomed);
+    frame->BorderFollowSize(pos);
     frame->UpdateWindowRegion();
     // The non-client size was computed with the layout of the old state: ask again.
     if (changed)
@@ -223,9 +226,12 @@ void FollowNewSize(CSkinFrame* frame, const WINDOWPOS* pos) {
 
 LRESULT OnWindowPosChanged(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-    if (pos != nullptr && !(pos->flags & SWP_NOSIZE) && (pos->cx != frame->width || pos->cy != frame->height))
+    bool sized =
+        pos != nullptr && !(pos->flags & SWP_NOSIZE) && (pos->cx != frame->width || pos->cy != frame->height);
+    if (sized)
         FollowNewSize(frame, pos);
-    // The layered border and the drop shadow follow the window here once they exist.
+    if (pos != nullptr)
+        frame->CompanionsFollowPosition(pos, sized);
     frame->CallPrevious(WM_WINDOWPOSCHANGED, wParam, lParam);
     return 0;
 }
@@ -271,7 +277,10 @@ void FollowNewStyle(CSkinFrame* frame, DWORD oldStyle, DWORD newStyle) {
             frame->CreateSizeHandles(!zoomed);
         frame->ShowSizeHandles((newStyle & WS_THICKFRAME) && !zoomed);
     }
-    // The layered border window takes the new style's box bits here once it exists.
+    if (HWND border = frame->LayeredBorderWindow()) {
+        LONG_PTR boxes = GetWindowLongPtrA(border, GWL_STYLE) & ~LONG_PTR(kBorderBoxStyle);
+        SetWindowLongPtrA(border, GWL_STYLE, boxes | LONG_PTR(newStyle & kBorderBoxStyle));
+    }
 }
 
 LRESULT OnStyleChanged(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
@@ -382,7 +391,10 @@ LRESULT OnNcMouseMove(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
         return 0;
     frame->trackingNonClient = true;
     TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE | TME_NONCLIENT, window, 0};
-    TrackMouseEvent(&track);
+    if (frame->LayeredBorderWindow() != nullptr)
+        frame->layeredBorder->TrackMouseLeave(&track);
+    else
+        TrackMouseEvent(&track);
     return 0;
 }
 
@@ -461,7 +473,9 @@ LRESULT OnNcRButtonDown(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnSysCommand(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
-    // The layered border runs its own move loop here once it exists.
+    // The frame may be gone once the loop ends.
+    if (frame->LayeredBorderWindow() != nullptr && frame->RunBorderMoveLoop(wParam, lParam))
+        return 0;
     frame->CallPrevious(WM_SYSCOMMAND, wParam, lParam);
     return 0;
 }

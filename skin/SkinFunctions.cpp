@@ -98,3 +98,30 @@ KALVOX_API BOOL SetSkinChildProperties(HWND window, UINT id, DWORD value, DWORD 
     element->OnPropertiesChanged(old ^ element->properties);
     return TRUE;
 }
+
+KALVOX_API BOOL SetSkinShadowParameters(HWND window, int darkness, int sharpness, int size, int xOffset,
+                                        int yOffset, COLORREF colour) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    if (frame == nullptr)
+        return FALSE;
+    frame->SetShadowParameters(darkness, sharpness, size, xOffset, yOffset, colour);
+    return TRUE;
+}
+
+KALVOX_API BOOL GetSkinShadowParameters(HWND window, int* darkness, int* sharpness, int* size, int* xOffset,
+                                        int* yOffset, DWORD* colour) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    if (frame == nullptr)
+        return FALSE;
+    auto give = [](auto* out, auto value) {
+        if (out != nullptr)
+            *out = value;
+    };
+    give(darkness, frame->shadowDarkness);
+    give(sharpness, frame->shadowSharpness);
+    give(size, frame->shadowSize);
+    give(xOffset, frame->shadowXOffset);
+    give(yOffset, frame->shadowYOffset);
+    give(colour, DWORD(frame->shadowColour));
+    return TRUE;
+}

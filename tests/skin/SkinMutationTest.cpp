@@ -85,6 +85,7 @@ TEST(SkinMutations, MutatedSampleSkinsLoadOrFailCleanly) {
     ASSERT_FALSE(samples[0].empty());
     ASSERT_FALSE(samples[1].empty());
     CheckSkin(samples[0]);
+    CheckSkin(samples[1]);
     int handles = CountFreeGdiHandles();
     std::mt19937 random(20261226);
     for (int i = 0; i < 200; ++i) {
