@@ -4,6 +4,10 @@
 #include "core/ComponentRegistry.h"
 #include "core/GdiHolders.h"
 #include "core/ThemeRecords.h"
+#include "skin/ImageElements.h"
+#include "skin/SkinFrame.h"
+#include "skin/SkinLayout.h"
+#include "skin/TextElements.h"
 
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -14,6 +18,7 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 static_assert(sizeof(MSGBOXBUTTON) == 24);
 static_assert(offsetof(MSGBOXBUTTON, lpszText) == 8);
@@ -513,30 +518,65 @@ void MsgBox_CreateCheckBox(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, 
     layout.checkBlock = m.checkH + m.gapY;
 }
 
-// Border widths and the width the title needs beside the caption buttons.
+// Border widths, the width the title needs beside the caption buttons and, under a
+// skinned frame, the smallest size its layout allows.
 struct MSGBOXCHROME {
     int chromeW;
     int chromeH;
     int minW;
+    int minTrackW;
+    int minTrackH;
 };
+
+HFONT SystemCaptionFont() {
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    return CreateFontIndirectW(&metrics.lfCaptionFont);
+}
+
+int TitleWidth(HDC dc, HFONT font, const wchar_t* title) {
+    SelectedObject selected(dc, font);
+    return MeasureText(dc, title, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS).cx;
+}
+
+// The frame's caption element gives the caption font (a text) or the caption width (an
+// image of its own size); borders and the close button come from the current layout.
+bool MsgBox_SkinnedChrome(HWND dialog, HDC dc, const wchar_t* title, MSGBOXCHROME& chrome) {
+    FWSkin::CSkinFrame* frame = FWSkin::FindSkinFrame(dialog);
+    FWSkin::CSkinLayout* layout = frame != nullptr ? frame->CurrentLayout() : nullptr;
+    if (layout == nullptr)
+        return false;
+    chrome.chromeW = layout->GetLeftBorder() + layout->GetRightBorder();
+    chrome.chromeH = layout->GetTopBorder() + layout->GetBottomBorder();
+    chrome.minTrackW = layout->GetMinTrackWidth();
+    chrome.minTrackH = layout->GetMinTrackHeight();
+    FWSkin::CSkinBase* caption = frame->FindChild(static_cast<UINT>(-28));
+    int imageW = 0;
+    HFONT font = nullptr;
+    if (caption != nullptr && typeid(*caption) == typeid(FWSkin::CSkinImg))
+        imageW = caption->rect.width;
+    else if (auto* text = dynamic_cast<FWSkin::CSkinTxt*>(caption))
+        font = text->font.GetFont(static_cast<int>(text->attributes));
+    GdiObject<HFONT> systemFont(font == nullptr ? SystemCaptionFont() : nullptr);
+    int titleW = TitleWidth(dc, font != nullptr ? font : systemFont.get(), title);
+    RECT close = {};
+    frame->GetSkinRect(SC_CLOSE, &close);
+    chrome.minW = std::max(titleW, imageW) + 6 + (close.right - close.left) - chrome.chromeW;
+    return true;
+}
 
 MSGBOXCHROME MsgBox_Chrome(HWND dialog, HDC dc, const wchar_t* title, const MSGBOXMETRICS& m) {
     MSGBOXCHROME chrome = {};
+    if (MsgBox_SkinnedChrome(dialog, dc, title, chrome))
+        return chrome;
     RECT window = {}, client = {};
     GetWindowRect(dialog, &window);
     GetClientRect(dialog, &client);
     chrome.chromeW = (window.right - window.left) - (client.right - client.left);
     chrome.chromeH = (window.bottom - window.top) - (client.bottom - client.top);
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    GdiObject<HFONT> captionFont(CreateFontIndirectW(&metrics.lfCaptionFont));
-    int titleW = 0;
-    {
-        SelectedObject selected(dc, captionFont);
-        titleW = MeasureText(dc, title, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS).cx;
-    }
-    int captionW = titleW + 6;
+    GdiObject<HFONT> captionFont(SystemCaptionFont());
+    int captionW = TitleWidth(dc, captionFont, title) + 6;
     chrome.minW = captionW + GetSystemMetrics(SM_CXSIZE) - 2 * m.marginX;
     return chrome;
 }
@@ -630,6 +670,8 @@ BOOL MsgBox_OnInitDialog(HWND dialog, MSGBOXSTATE* state) {
     int width = textW + chromeAll;
     int height = m.marginY + std::max(layout.iconH, textH) + m.gapY + layout.checkBlock + m.buttonH +
                  m.marginY + chrome.chromeH;
+    width = std::max(width, chrome.minTrackW);
+    height = std::max(height, chrome.minTrackH);
     MsgBox_Place(dialog, box, width, height);
 
     int textTop = m.marginY + std::max(0, (layout.iconH - textH) / 2);

@@ -11,9 +11,11 @@
 #include "skin/DialogFrameSkinner.h"
 #include "skin/SkinFrame.h"
 #include "support/DialogTemplate.h"
+#include "support/ModalDriver.h"
 #include "support/DibSurface.h"
 #include "support/SkinFrameFiles.h"
 #include "support/TestPaths.h"
+#include "KalvoxMessageBox.h"
 #include "KalvoxRestyle.h"
 #include "KalvoxTheme.h"
 #include "RestyleTestSupport.h"
@@ -128,3 +130,37 @@ TEST(FramedDialog, AdjustWindowRectCountsTheFrameBorders) {
 }
 
 } // namespace
+
+// The message box under a skinned frame lays itself out in the frame's borders and is at
+// least as large as the frame's layout allows.
+TEST(FramedDialog, MessageBoxMeasuresItsChromeFromTheFrame) {
+    RECT window = {}, client = {}, borders = {};
+    bool framed = false;
+    int minTrackW = 0, minTrackH = 0;
+    ModalDriver driver([&](HWND dialog) {
+        FWSkin::CSkinFrame* frame = FWSkin::FindSkinFrame(dialog);
+        framed = frame != nullptr && frame->CurrentLayout() != nullptr;
+        if (framed) {
+            FWSkin::GetDialogFrameBorders(dialog, &borders);
+            minTrackW = frame->CurrentLayout()->GetMinTrackWidth();
+            minTrackH = frame->CurrentLayout()->GetMinTrackHeight();
+        }
+        GetWindowRect(dialog, &window);
+        GetClientRect(dialog, &client);
+        PressButton(dialog, IDOK);
+        return true;
+    });
+    MSGBOXPLUS box = {};
+    box.cbSize = sizeof(box);
+    box.lpszText = L"Short";
+    box.lpszCaption = L"Framed";
+    box.dwStyle = MB_OK;
+    EXPECT_EQ(IDOK, MessageBoxPlus(&box));
+    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(framed);
+    int width = window.right - window.left, height = window.bottom - window.top;
+    EXPECT_EQ(width - (borders.left + borders.right), client.right);
+    EXPECT_EQ(height - (borders.top + borders.bottom), client.bottom);
+    EXPECT_GE(width, minTrackW);
+    EXPECT_GE(height, minTrackH);
+}
