@@ -261,13 +261,20 @@ bool RenderShadow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters
            FALSE;
 }
 
+// The move and the place in z-order go in two calls: Wine may refuse to put an owned
+// window right behind its owner, and the move must not be lost with it.
+void PlaceShadow(HWND shadowWindow, HWND window, const RECT& target, UINT flags) {
+    SetWindowPos(shadowWindow, nullptr, target.left, target.top, target.right - target.left,
+                 target.bottom - target.top, flags | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    SetWindowPos(shadowWindow, window, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 void PlaceShadowWindow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters& shadow) {
     RECT bounds;
     if (!GetWindowRect(window, &bounds))
         return;
-    RECT target = ShadowRectangle(bounds, shadow);
-    SetWindowPos(shadowWindow, window, target.left, target.top, target.right - target.left,
-                 target.bottom - target.top, SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    PlaceShadow(shadowWindow, window, ShadowRectangle(bounds, shadow), 0);
 }
 
 void UpdateShadowWindow(HWND shadowWindow, HWND window, bool shadowOn,

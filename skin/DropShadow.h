@@ -41,6 +41,9 @@ void RenderShadowBitmap(DWORD* bits, const RECT& window, HRGN outline,
 // window; false when there was nothing to render or the image could not be made.
 bool RenderShadow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters& shadow);
 
+// Moves the shadow window to the rectangle and right behind the window; flags add to the
+// move's SWP_ flags. The image stays.
+void PlaceShadow(HWND shadowWindow, HWND window, const RECT& target, UINT flags);
 // Moves the shadow window to its rectangle right behind the window; the image stays.
 void PlaceShadowWindow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters& shadow);
 

@@ -114,9 +114,11 @@ void CSkinFrame::CompanionsFollowPosition(const WINDOWPOS* pos, bool sized) {
         return;
     // A show request would bring up the shadow of a hidden window: it is shown below.
     ShadowParameters shadow = ShadowSettings();
-    SetWindowPos(shadowWindow, window, pos->x + shadow.offsetX - shadow.size,
-                 pos->y + shadow.offsetY - shadow.size, pos->cx + 2 * shadow.size, pos->cy + 2 * shadow.size,
-                 masked | SWP_NOACTIVATE);
+    PlaceShadow(shadowWindow, window,
+                RECT{pos->x + shadow.offsetX - shadow.size, pos->y + shadow.offsetY - shadow.size,
+                     pos->x + shadow.offsetX + shadow.size + pos->cx,
+                     pos->y + shadow.offsetY + shadow.size + pos->cy},
+                masked);
     if (pos->flags & SWP_NOSIZE)
         return;
     if (hidden) {
