@@ -31,16 +31,7 @@ LRESULT CALLBACK CloseAtInit(int code, WPARAM wParam, LPARAM lParam) {
 
 // Median milliseconds of one run, over rounds of runs.
 double Measure(const std::function<void()>& run, int rounds, int runsPerRound) {
-    run();
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        double start = Now();
-        for (int i = 0; i < runsPerRound; ++i)
-            run();
-        GdiFlush();
-        times.push_back((Now() - start) * 1000.0 / runsPerRound);
-    }
-    return Median(times);
+    return MeasureMedianMs(run, rounds, runsPerRound);
 }
 
 void TakeOverButtonClass() {

@@ -19,16 +19,7 @@ const int kHeight = 1080;
 
 // Median milliseconds of one run, over rounds of runs.
 double Measure(const std::function<void()>& run, int rounds = 15, int runsPerRound = 4) {
-    run();
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        double start = Now();
-        for (int i = 0; i < runsPerRound; ++i)
-            run();
-        GdiFlush();
-        times.push_back((Now() - start) * 1000.0 / runsPerRound);
-    }
-    return Median(times);
+    return MeasureMedianMs(run, rounds, runsPerRound);
 }
 
 void PlainGradientFill(HDC dc) {

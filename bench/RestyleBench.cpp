@@ -48,17 +48,7 @@ std::vector<DialogItem> FortyControls() {
 
 // Median milliseconds of one run.
 double Measure(const std::function<void()>& run, int rounds = 9, int runsPerRound = 10) {
-    for (int i = 0; i < 20; ++i) // the first dialogs of a process load fonts and classes
-        run();
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        double start = Now();
-        for (int i = 0; i < runsPerRound; ++i)
-            run();
-        GdiFlush();
-        times.push_back((Now() - start) * 1000.0 / runsPerRound);
-    }
-    return Median(times);
+    return MeasureMedianMs(run, rounds, runsPerRound);
 }
 
 struct Figures {

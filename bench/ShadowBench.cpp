@@ -23,15 +23,7 @@ const int kWidth = 1920;
 const int kHeight = 1080;
 
 double Measure(const std::function<void()>& run, int rounds = 9, int runsPerRound = 3) {
-    run();
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        double start = Now();
-        for (int i = 0; i < runsPerRound; ++i)
-            run();
-        times.push_back((Now() - start) * 1000.0 / runsPerRound);
-    }
-    return Median(times);
+    return MeasureMedianMs(run, rounds, runsPerRound);
 }
 
 // The textbook soft shadow: the window's alpha mask blurred by a sliding-window box of the

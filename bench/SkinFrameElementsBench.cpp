@@ -17,16 +17,7 @@
 namespace {
 
 double Measure(const std::function<void()>& run, int rounds = 15, int runsPerRound = 8) {
-    run();
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        double start = Now();
-        for (int i = 0; i < runsPerRound; ++i)
-            run();
-        GdiFlush();
-        times.push_back((Now() - start) * 1000.0 / runsPerRound);
-    }
-    return Median(times);
+    return MeasureMedianMs(run, rounds, runsPerRound);
 }
 
 HWND CreateBenchWindow() {
