@@ -49,7 +49,7 @@ void CALLBACK FileDialogTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void ShowFileDialog(const DemoContext& context) {
-    g_FileDialogShot = context.outFolder + L"\\96-restyle-filedialog-" + context.themeName + L".png";
+    g_FileDialogShot = context.outFolder + L"\\98-restyle-filedialog-" + context.themeName + L".png";
     wchar_t file[MAX_PATH] = {};
     OPENFILENAMEW open = {};
     open.lStructSize = sizeof(open);
@@ -102,6 +102,6 @@ HWND CreateRestylePage(const DemoContext& context) {
     return g_FileDialogSaved ? dialog : (DestroyWindow(dialog), nullptr);
 }
 
-const DemoPageRegistrar kRegistrar("95-restyle", CreateRestylePage);
+const DemoPageRegistrar kRegistrar("97-restyle", CreateRestylePage);
 
 } // namespace
