@@ -13,8 +13,6 @@
 
 namespace {
 
-const UINT g_msgDrawBackground = RegisterWindowMessageW(L"Kalvo::DrawBkgnd");
-
 constexpr int kClipWidth = 160;
 constexpr int kClipHeight = 96;
 constexpr int kClipFrames = 24;
@@ -81,29 +79,10 @@ std::wstring SaveClip() {
     return path;
 }
 
-LRESULT CALLBACK AnimationPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_msgDrawBackground)
-        return kalDrawBackground(window, reinterpret_cast<HDC>(wParam), reinterpret_cast<const RECT*>(lParam),
-                                 L"FrameWindow");
-    switch (message) {
-    case WM_ERASEBKGND:
-        kalDrawBackground(window, reinterpret_cast<HDC>(wParam), nullptr, L"FrameWindow");
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        kalDrawBackground(window, dc, nullptr, L"FrameWindow");
-        EndPaint(window, &paint);
-        return 0;
-    }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 HWND CreateAnimationPage(const DemoContext& context) {
     INITCOMMONCONTROLSEX init = {sizeof(init), ICC_ANIMATE_CLASS};
     InitCommonControlsEx(&init);
-    RegisterPageClass(context.instance, L"KalvoxDemo.Animation", AnimationPageProc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.Animation", ThemeBackgroundPageProc);
     HWND page =
         CreateWindowW(L"KalvoxDemo.Animation", L"Kalvox64 - animation", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                       40, 40, 400, 220, nullptr, nullptr, context.instance, nullptr);

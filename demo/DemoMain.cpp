@@ -93,6 +93,26 @@ int RunInteractive(const std::vector<HWND>& windows) {
 
 } // namespace
 
+LRESULT CALLBACK ThemeBackgroundPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT drawBackground = RegisterWindowMessageW(L"Kalvo::DrawBkgnd");
+    if (message == drawBackground)
+        return kalDrawBackground(window, reinterpret_cast<HDC>(wParam), reinterpret_cast<const RECT*>(lParam),
+                                 L"FrameWindow");
+    switch (message) {
+    case WM_ERASEBKGND:
+        kalDrawBackground(window, reinterpret_cast<HDC>(wParam), nullptr, L"FrameWindow");
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        kalDrawBackground(window, dc, nullptr, L"FrameWindow");
+        EndPaint(window, &paint);
+        return 0;
+    }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 void RegisterPageClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = procedure;

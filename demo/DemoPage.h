@@ -22,6 +22,10 @@ typedef HWND (*DemoPageCreator)(const DemoContext& context);
 void RegisterPageClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
                        HBRUSH background = nullptr);
 
+// A page procedure that paints the theme's frame-window background and answers the
+// children's background requests with it, so transparent children show it through.
+LRESULT CALLBACK ThemeBackgroundPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 struct DemoPageRegistrar {
     DemoPageRegistrar(const char* name, DemoPageCreator create);
 };

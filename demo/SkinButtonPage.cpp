@@ -8,28 +8,6 @@
 
 namespace {
 
-const UINT g_msgDrawBackground = RegisterWindowMessageW(L"Kalvo::DrawBkgnd");
-
-LRESULT CALLBACK SkinButtonPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_msgDrawBackground)
-        return kalDrawBackground(window, reinterpret_cast<HDC>(wParam), reinterpret_cast<const RECT*>(lParam),
-                                 L"FrameWindow");
-    switch (message) {
-    case WM_ERASEBKGND:
-        // Skin buttons print their parent's background under their transparent corners.
-        kalDrawBackground(window, reinterpret_cast<HDC>(wParam), nullptr, L"FrameWindow");
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        kalDrawBackground(window, dc, nullptr, L"FrameWindow");
-        EndPaint(window, &paint);
-        return 0;
-    }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 HWND AddButton(HWND page, UINT id, const char* section, int x, int y, const wchar_t* caption) {
     HWND button = CreateSkinButton(page, id, nullptr, section, x, y);
     if (button != nullptr && caption != nullptr)
@@ -38,7 +16,7 @@ HWND AddButton(HWND page, UINT id, const char* section, int x, int y, const wcha
 }
 
 HWND CreateSkinButtonPage(const DemoContext& context) {
-    RegisterPageClass(context.instance, L"KalvoxDemo.SkinButtons", SkinButtonPageProc);
+    RegisterPageClass(context.instance, L"KalvoxDemo.SkinButtons", ThemeBackgroundPageProc);
     HWND page = CreateWindowW(L"KalvoxDemo.SkinButtons", L"Kalvox64 - skin buttons",
                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 600, 200, nullptr, nullptr,
                               context.instance, nullptr);
