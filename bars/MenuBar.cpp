@@ -69,9 +69,7 @@ CMenuBarXP::~CMenuBarXP() {
         g_TrackingBar = nullptr;
     if (m_pfnPrevBarProc == nullptr || m_hWnd == nullptr || !IsWindow(m_hWnd))
         return;
-    auto current =
-        reinterpret_cast<WNDPROC>(IsWindowUnicode(m_hWnd) ? GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)
-                                                          : GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC));
+    WNDPROC current = CurrentWindowProc(m_hWnd);
     if (current == WndProcTb && m_pfnPrevTbProc == MenuBarProc) {
         // The toolbar part then calls and restores the control's own.
         m_pfnPrevTbProc = m_pfnPrevBarProc;

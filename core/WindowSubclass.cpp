@@ -17,11 +17,14 @@ WNDPROC SubclassWindow(HWND window, WNDPROC procedure) {
     return reinterpret_cast<WNDPROC>(previous);
 }
 
+WNDPROC CurrentWindowProc(HWND window) {
+    return reinterpret_cast<WNDPROC>(IsWindowUnicode(window) ? GetWindowLongPtrW(window, GWLP_WNDPROC)
+                                                             : GetWindowLongPtrA(window, GWLP_WNDPROC));
+}
+
 bool RestoreWindowProc(HWND window, WNDPROC procedure, WNDPROC previous) {
     bool unicode = IsWindowUnicode(window);
-    LONG_PTR current =
-        unicode ? GetWindowLongPtrW(window, GWLP_WNDPROC) : GetWindowLongPtrA(window, GWLP_WNDPROC);
-    if (current != reinterpret_cast<LONG_PTR>(procedure))
+    if (CurrentWindowProc(window) != procedure)
         return false;
     auto value = reinterpret_cast<LONG_PTR>(previous);
     if (unicode)

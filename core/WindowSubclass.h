@@ -19,6 +19,9 @@ CallProcedure CallProcedureFor(HWND window);
 // character set; the previous procedure, or null when the window could not be taken over.
 WNDPROC SubclassWindow(HWND window, WNDPROC procedure);
 
+// The window's procedure now, read with the form that matches its character set.
+WNDPROC CurrentWindowProc(HWND window);
+
 // Puts previous back, but only while procedure is still the window's own: a subclass
 // installed later on top would otherwise be cut off. False when it was not put back.
 bool RestoreWindowProc(HWND window, WNDPROC procedure, WNDPROC previous);

@@ -53,8 +53,7 @@ void Rebar_OnCreate(HWND rebar) {
 }
 
 void SubclassWorkerW(HWND window) {
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == WorkerWEraseProc ||
-        FindWorkerW(window) != nullptr)
+    if (CurrentWindowProc(window) == WorkerWEraseProc || FindWorkerW(window) != nullptr)
         return;
     auto* record = NewTaggedRecord<WorkerWRecord>(RecordKind::WorkerW);
     if (record == nullptr)
