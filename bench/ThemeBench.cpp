@@ -26,46 +26,12 @@ using std::min;
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchFiles.h"
 
 namespace {
 
-// The exe lives in build\win\bin of the source tree.
 std::string DefaultTheme() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    for (int level = 0; level < 4; ++level)
-        PathRemoveFileSpecA(path);
-    return std::string(path) + "\\samples\\themes\\Kalvo.thm";
-}
-
-// Every (section, key) of the file, in file order: what the loader reads from it.
-std::vector<std::pair<std::string, std::string>> KeysOf(const std::string& path) {
-    std::vector<std::pair<std::string, std::string>> keys;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return keys;
-    char line[1024];
-    std::string section;
-    while (std::fgets(line, sizeof(line), file)) {
-        std::string text(line);
-        size_t first = text.find_first_not_of(" \t");
-        if (first == std::string::npos || text[first] == ';')
-            continue;
-        if (text[first] == '[') {
-            size_t close = text.rfind(']');
-            if (close != std::string::npos)
-                section = text.substr(first + 1, close - first - 1);
-            continue;
-        }
-        size_t equals = text.find('=');
-        if (equals == std::string::npos || section.empty())
-            continue;
-        std::string key = text.substr(first, equals - first);
-        key.erase(key.find_last_not_of(" \t") + 1);
-        keys.emplace_back(section, key);
-    }
-    std::fclose(file);
-    return keys;
+    return SourceFolder() + "\\samples\\themes\\Kalvo.thm";
 }
 
 std::wstring Wide(const std::string& text) {
@@ -114,8 +80,12 @@ void DecodeWithGdiplus(const std::wstring& path) {
 // The images the rebuild steps built so far read from the theme's records.
 std::vector<std::wstring> RebuildImages() {
     std::vector<std::wstring> images;
-    if (g_StepBarTheme.ImageFile != nullptr)
-        images.push_back(Wide(g_StepBarTheme.ImageFile));
+    // The push-button image is rebuilt only once the push-button look has made one.
+    const char* files[] = {g_PushButtonTheme.Skin != nullptr ? g_PushButtonTheme.ImageFile : nullptr,
+                           g_ProgressBarTheme.ImageFile, g_StepBarTheme.ImageFile, g_MessageBoxIconFile};
+    for (const char* file : files)
+        if (file != nullptr)
+            images.push_back(Wide(file));
     return images;
 }
 

@@ -38,16 +38,6 @@
 
 namespace {
 
-const wchar_t* const kClasses[] = {L"#32770",
-                                   L"Button",
-                                   L"Static",
-                                   L"SysTabControl32",
-                                   L"msctls_trackbar32",
-                                   L"ReBarWindow32",
-                                   L"msctls_progress32",
-                                   L"SysAnimate32"};
-WNDPROC g_Before[8];
-
 // A stand-in for the skinned-frame engine: it skins the windows the test asks for.
 std::set<HWND> g_SkinnedWindows;
 bool g_SkinTopLevelDialogs;
@@ -74,28 +64,10 @@ Kalvo::ISkin* FakeFrameImage(HWND window) {
     return window == g_FramedDialog ? g_FrameImage : nullptr;
 }
 
-// The Static class is taken over in its ANSI form, so it is read that way.
-WNDPROC ClassProcOf(const wchar_t* className) {
-    HWND window = CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr)
-        return nullptr;
-    bool ansi = lstrcmpW(className, L"Static") == 0;
-    auto procedure = reinterpret_cast<WNDPROC>(ansi ? GetClassLongPtrA(window, GCLP_WNDPROC)
-                                                    : GetClassLongPtrW(window, GCLP_WNDPROC));
-    DestroyWindow(window);
-    return procedure;
-}
-
 class RestyleEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES |
-                                                               ICC_TAB_CLASSES | ICC_PROGRESS_CLASS |
-                                                               ICC_COOL_CLASSES | ICC_ANIMATE_CLASS};
-        InitCommonControlsEx(&controls);
-        for (int i = 0; i < 8; ++i)
-            g_Before[i] = ClassProcOf(kClasses[i]);
+        KeepStockClassProcedures();
         RegisterDialogFrameSkinner({FakeApplyFrame, FakeFrameBorders, FakeFrameImage});
         std::string theme = SamplesPath("themes\\Kalvo.thm");
         ASSERT_TRUE(LoadColorScheme(theme.c_str()));
@@ -148,14 +120,14 @@ TEST(ClassTakeover, ReplacesTheThemedClassesAndKeepsTheirStockProcedures) {
     };
     GlobalSubclassDialog(); // a second call finds our procedures and must not keep them as stock
     for (const auto& c : cases) {
-        ASSERT_NE(nullptr, g_Before[c.index]) << c.index;
-        WNDPROC now = ClassProcOf(kClasses[c.index]);
+        ASSERT_NE(nullptr, g_ProceduresBefore[c.index]) << c.index;
+        WNDPROC now = ClassProcOf(kRestyledClasses[c.index]);
         if (c.replacement == nullptr) {
-            EXPECT_EQ(g_Before[c.index], now) << c.index;
+            EXPECT_EQ(g_ProceduresBefore[c.index], now) << c.index;
             EXPECT_EQ(nullptr, GetStockClassProc(c.which)) << c.index;
         } else {
             EXPECT_EQ(c.replacement, now) << c.index;
-            EXPECT_EQ(g_Before[c.index], GetStockClassProc(c.which)) << c.index;
+            EXPECT_EQ(g_ProceduresBefore[c.index], GetStockClassProc(c.which)) << c.index;
         }
     }
     HWND trackbar = CreateWindowExW(0, TRACKBAR_CLASSW, nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,

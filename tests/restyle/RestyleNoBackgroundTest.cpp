@@ -19,35 +19,10 @@
 
 namespace {
 
-const wchar_t* const kClasses[] = {L"#32770",
-                                   L"Button",
-                                   L"Static",
-                                   L"SysTabControl32",
-                                   L"ReBarWindow32",
-                                   L"msctls_trackbar32",
-                                   L"msctls_progress32",
-                                   L"SysAnimate32"};
-WNDPROC g_Before[8];
-
-WNDPROC ClassProcOf(const wchar_t* className) {
-    HWND window =
-        CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    if (window == nullptr)
-        return nullptr;
-    auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
-    DestroyWindow(window);
-    return procedure;
-}
-
 class PlainThemeEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES |
-                                                               ICC_TAB_CLASSES | ICC_PROGRESS_CLASS |
-                                                               ICC_COOL_CLASSES | ICC_ANIMATE_CLASS};
-        InitCommonControlsEx(&controls);
-        for (int i = 0; i < 8; ++i)
-            g_Before[i] = ClassProcOf(kClasses[i]);
+        KeepStockClassProcedures();
         std::string theme = WriteScratchFile("nobackground.thm", "[Dialog]\r\nText = #102030\r\n");
         ASSERT_TRUE(LoadColorScheme(theme.c_str()));
         ASSERT_EQ(0xFFFFFFFFu, g_Colors.Dialog.Background.from);
@@ -58,14 +33,14 @@ testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new
 
 TEST(PlainTheme, OnlyTheDialogAndProgressClassesAreTakenOverAndTheImportsRedirected) {
     for (int i = 0; i < 8; ++i) {
-        ASSERT_NE(nullptr, g_Before[i]) << i;
-        WNDPROC now = ClassProcOf(kClasses[i]);
+        ASSERT_NE(nullptr, g_ProceduresBefore[i]) << i;
+        WNDPROC now = ClassProcOf(kRestyledClasses[i]);
         if (i == 0)
             EXPECT_EQ(GlobalDialogProc, now);
         else if (i == 6)
             EXPECT_EQ(ProgressBarWndProc, now);
         else
-            EXPECT_EQ(g_Before[i], now) << i;
+            EXPECT_EQ(g_ProceduresBefore[i], now) << i;
     }
     for (RestyledClass which : {RestyledClass::Button, RestyledClass::Static, RestyledClass::TabControl,
                                 RestyledClass::Trackbar, RestyledClass::Rebar, RestyledClass::Animate})

@@ -2,6 +2,8 @@
 
 #include "KalvoxTheme.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 
 namespace {
@@ -54,4 +56,35 @@ PROC* ProgramImportSlot(const char* function) {
         }
     }
     return nullptr;
+}
+
+const wchar_t* const kRestyledClasses[kRestyledClassCount] = {L"#32770",
+                                                              L"Button",
+                                                              L"Static",
+                                                              L"SysTabControl32",
+                                                              L"msctls_trackbar32",
+                                                              L"ReBarWindow32",
+                                                              L"msctls_progress32",
+                                                              L"SysAnimate32"};
+WNDPROC g_ProceduresBefore[kRestyledClassCount];
+
+WNDPROC ClassProcOf(const wchar_t* className) {
+    HWND window = CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr)
+        return nullptr;
+    bool ansi = lstrcmpW(className, L"Static") == 0;
+    auto procedure = reinterpret_cast<WNDPROC>(ansi ? GetClassLongPtrA(window, GCLP_WNDPROC)
+                                                    : GetClassLongPtrW(window, GCLP_WNDPROC));
+    DestroyWindow(window);
+    return procedure;
+}
+
+void KeepStockClassProcedures() {
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
+                                                           ICC_PROGRESS_CLASS | ICC_COOL_CLASSES |
+                                                           ICC_ANIMATE_CLASS};
+    InitCommonControlsEx(&controls);
+    for (int i = 0; i < kRestyledClassCount; ++i)
+        g_ProceduresBefore[i] = ClassProcOf(kRestyledClasses[i]);
 }

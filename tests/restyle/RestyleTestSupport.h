@@ -23,3 +23,14 @@ public:
 
 // The slot of the program's own import of a user32 function; null when it imports none.
 PROC* ProgramImportSlot(const char* function);
+
+// The classes the restyling can take over, in one order, and their class procedures as
+// the program found them before its takeover (KeepStockClassProcedures).
+constexpr int kRestyledClassCount = 8;
+extern const wchar_t* const kRestyledClasses[kRestyledClassCount];
+extern WNDPROC g_ProceduresBefore[kRestyledClassCount];
+// The class procedure of a new window of the class; the Static class is taken over in
+// its ANSI form, so it is read that way. Null when no window can be made.
+WNDPROC ClassProcOf(const wchar_t* className);
+// Registers the common-control classes and keeps each class's procedure as it is now.
+void KeepStockClassProcedures();
