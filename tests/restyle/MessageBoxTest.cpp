@@ -289,13 +289,13 @@ TEST(MessageBoxTest, DelayedDefaultButtonIsEnabledAfterItsSeconds) {
     MSGBOXPLUS box = MakeBox(L"Wait", MB_OKCANCEL, MBPF_DELAYDEFAULT);
     box.dwSeconds = 1;
     bool disabledAtFirst = false;
-    DWORD opened = 0;
+    // Taken before the box opens: the driver's first tick may come late on a busy machine.
+    const DWORD opened = GetTickCount();
     int tick = 0;
     int result = RunBox(box, [&](HWND dialog) {
         HWND ok = GetDlgItem(dialog, IDOK);
         if (tick++ == 0) {
             disabledAtFirst = !IsWindowEnabled(ok);
-            opened = GetTickCount();
             return false;
         }
         if (!IsWindowEnabled(ok))
