@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <type_traits>
+
 #if defined(KALVOX_BUILD)
 #define KALVOX_API __declspec(dllexport)
 #else
@@ -19,3 +22,11 @@ KALVOX_API void kalShutdown();
 // Creates an object of the library by interface GUID: the result holds one reference
 // on the interface named by the GUID, or is null for an unknown GUID.
 KALVOX_API void* kalCreateInstance(const GUID& iid);
+
+// NULL and nullptr match both the ANSI and the wide form of an overloaded string
+// parameter, so neither would compile. Where a null string has a meaning, an inline
+// overload restricted to null pointer constants (nullptr, and NULL, an integer in g++)
+// forwards it to the wide form, which gives the null the meaning documented.
+template <typename Null>
+using KalvoxNullOnly =
+    std::enable_if_t<std::is_null_pointer_v<Null> || std::is_same_v<Null, decltype(NULL)>, int>;

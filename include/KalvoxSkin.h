@@ -49,8 +49,8 @@ KALVOX_API HWND SkinShadowSettingsDlg(HWND window);
 // Elements. The section's name chooses the class (" Image", " Button", " TextButton",
 // " Text", " Html", " Link"); ids find top-level elements first, then bar parts. A
 // getter's buffer takes at most size - 1 characters and a terminator and the copied
-// length comes back; a null buffer gives the whole length. ANSI getters give 0 and an
-// empty string when the converted text does not fit.
+// length comes back; a null buffer gives the whole length (the tooltip getters answer 0
+// to it). ANSI getters give 0 and an empty string when the converted text does not fit.
 KALVOX_API BOOL AddSkinText(HWND window, const char* section, UINT id, const wchar_t* text);
 KALVOX_API BOOL AddSkinText(HWND window, const char* section, UINT id, const char* text);
 KALVOX_API BOOL AddSkinButton(HWND window, const char* section, UINT id, const wchar_t* text);
@@ -141,3 +141,89 @@ KALVOX_API int GetSkinSbPartImage(HWND window, UINT index, char* buffer, int siz
 KALVOX_API BOOL SetSkinSbPartToolTip(HWND window, UINT index, const wchar_t* text);
 KALVOX_API BOOL SetSkinSbPartToolTip(HWND window, UINT index, const char* text);
 KALVOX_API int GetSkinSbPartToolTip(HWND window, UINT index, wchar_t* buffer, int size);
+
+// Null arguments (NULL, nullptr) where the ANSI and the wide form would both match: they
+// take the wide form, whose null means what is said above. SetWindowSkin(window, NULL)
+// takes the skin away; a null text, link or tooltip empties it (a null tooltip removes
+// the tooltip), a null image path drops the element's own image, and a null buffer of a
+// text getter gives the whole length, in wide characters.
+template <typename Null, KalvoxNullOnly<Null> = 0> inline BOOL SetWindowSkin(HWND window, Null) {
+    return SetWindowSkin(window, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL AddSkinChild(HWND window, const char* section, UINT id, Null) {
+    return AddSkinChild(window, section, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL AddSkinText(HWND window, const char* section, UINT id, Null) {
+    return AddSkinText(window, section, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL AddSkinButton(HWND window, const char* section, UINT id, Null) {
+    return AddSkinButton(window, section, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0> inline BOOL SetSkinChildText(HWND window, UINT id, Null) {
+    return SetSkinChildText(window, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int GetSkinChildText(HWND window, UINT id, Null, int size) {
+    return GetSkinChildText(window, id, static_cast<wchar_t*>(nullptr), size);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0> inline BOOL SetSkinText(HWND window, UINT id, Null) {
+    return SetSkinText(window, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int GetSkinText(HWND window, UINT id, Null, int size) {
+    return GetSkinText(window, id, static_cast<wchar_t*>(nullptr), size);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL SetSkinChildToolTip(HWND window, UINT id, Null) {
+    return SetSkinChildToolTip(window, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0> inline BOOL SetSkinChildLink(HWND window, UINT id, Null) {
+    return SetSkinChildLink(window, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int GetSkinChildLink(HWND window, UINT id, Null, int size) {
+    return GetSkinChildLink(window, id, static_cast<wchar_t*>(nullptr), size);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL LoadSkinChildImage(HWND window, UINT id, Null) {
+    return LoadSkinChildImage(window, id, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int InsertSkinBarChild(HWND window, UINT barId, int width, Null, const char* section, UINT id,
+                              UINT index) {
+    return InsertSkinBarChild(window, barId, width, static_cast<const wchar_t*>(nullptr), section, id, index);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int AddSkinBarChild(HWND window, UINT barId, int width, Null, const char* section, UINT id) {
+    return AddSkinBarChild(window, barId, width, static_cast<const wchar_t*>(nullptr), section, id);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int InsertSkinSbPart(HWND window, UINT id, int width, Null, const char* textSection,
+                            const char* imageSection, UINT index) {
+    return InsertSkinSbPart(window, id, width, static_cast<const wchar_t*>(nullptr), textSection,
+                            imageSection, index);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int AddSkinSbPart(HWND window, UINT id, int width, Null, const char* textSection,
+                         const char* imageSection) {
+    return AddSkinSbPart(window, id, width, static_cast<const wchar_t*>(nullptr), textSection, imageSection);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL SetSkinSbPartText(HWND window, UINT index, Null) {
+    return SetSkinSbPartText(window, index, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline int GetSkinSbPartText(HWND window, UINT index, Null, int size) {
+    return GetSkinSbPartText(window, index, static_cast<wchar_t*>(nullptr), size);
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL LoadSkinSbPartImage(HWND window, UINT index, Null) {
+    return LoadSkinSbPartImage(window, index, static_cast<const wchar_t*>(nullptr));
+}
+template <typename Null, KalvoxNullOnly<Null> = 0>
+inline BOOL SetSkinSbPartToolTip(HWND window, UINT index, Null) {
+    return SetSkinSbPartToolTip(window, index, static_cast<const wchar_t*>(nullptr));
+}

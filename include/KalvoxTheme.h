@@ -175,6 +175,10 @@ extern KALVOX_API COLORS g_Colors;
 KALVOX_API bool LoadColorScheme(const wchar_t* path = nullptr, DWORD reserved = 0);
 KALVOX_API bool LoadColorScheme(const char* path, DWORD reserved = 0);
 KALVOX_API bool LoadColorsScheme(const char* path, DWORD reserved = 0);
+// LoadColorScheme(nullptr) and LoadColorScheme(NULL): the default theme file, as above.
+template <typename Null, KalvoxNullOnly<Null> = 0> inline bool LoadColorScheme(Null, DWORD reserved = 0) {
+    return LoadColorScheme(static_cast<const wchar_t*>(nullptr), reserved);
+}
 
 // Passes a theme change on to a tab control or an explorer bar created earlier; 0 for
 // any other window. The int and the DWORD have no meaning.
