@@ -7,6 +7,9 @@
 #   Glass: a translucent frame (the layered border draws it), with a maximised layout.
 # Both have an icon, a caption text, caption buttons, a status bar in the bottom band of
 # their normal layout and a "Help" text button beside it.
+# It also writes the dialog frame skin that each sample theme names ([Dialog] FrameShape,
+# samples/themes/<theme>/dialog.skn): a thin frame in the theme's caption colours, with a
+# caption text and a close button, and a caption-less layout for dialog frames without one.
 import os
 import sys
 
@@ -79,9 +82,9 @@ def glyph(kind, x, y):
            (4 <= x <= 9 and 6 <= y <= 11 and (x in (4, 9) or y in (6, 11)))
 
 
-def button_pixel(x, y, look):
+def button_pixel(x, y, look, buttons):
     state, bx = divmod(x - BUTTON_X, BUTTON)
-    for kind, row in BUTTONS.items():
+    for kind, row in buttons.items():
         if row <= y < row + BUTTON:
             by = y - row
             if (bx in (0, 15) and by in (0, 15)):
@@ -168,16 +171,26 @@ def element_lines(top):
     return lines
 
 
-def write_skin(name, look, layouts, extra):
-    folder = os.path.join(HERE, name)
+# What a skin holds besides its frame: a window skin has them all, a dialog frame skin only
+# the close button and the caption text.
+WINDOW_PARTS = {"buttons": BUTTONS, "icon": True, "statusbar": True, "caption_left": 26}
+DIALOG_PARTS = {"buttons": {"Close": 0}, "icon": False, "statusbar": False, "caption_left": 8}
+
+
+def write_skin(name, look, layouts, extra, folder=None, base="window", definition="window.skin",
+               parts=WINDOW_PARTS, kind="a window skin"):
+    folder = folder or os.path.join(HERE, name)
     os.makedirs(folder, exist_ok=True)
+    buttons = parts["buttons"]
 
     def pixel(x, y):
         for section, f in layouts:
             if f.contains(x, y):
                 return frame_pixel(f, x, y, look)
         if BUTTON_X <= x < BUTTON_X + 4 * BUTTON and y < 4 * BUTTON:
-            return button_pixel(x, y, look)
+            return button_pixel(x, y, look, buttons)
+        if not parts["icon"]:
+            return (0, 0, 0, 0)
         if ICON[0] <= x < ICON[0] + ICON[2] and ICON[1] <= y < ICON[1] + ICON[3]:
             return icon_pixel(x, y)
         if BAR[0] <= x < BAR[0] + 14 and BAR[1] <= y < BAR[1] + BAR[2]:
@@ -186,9 +199,9 @@ def write_skin(name, look, layouts, extra):
             return text_button_pixel(x, y, look)
         return (0, 0, 0, 0)
 
-    write_png(os.path.join(folder, "window.png"), WIDTH, HEIGHT, pixel)
-    lines = ["; %s: a window skin of Kalvox64, written by samples/skins/make_skins.py." % name, "",
-             "[General]", "Image = window.png", ""]
+    write_png(os.path.join(folder, base + ".png"), WIDTH, HEIGHT, pixel)
+    lines = ["; %s: %s of Kalvox64, written by samples/skins/make_skins.py." % (name, kind), "",
+             "[General]", "Image = %s.png" % base, ""]
     for section, f in layouts:
         lines.append("[%s]" % section)
         lines += look["style"].get(section, [])
@@ -201,23 +214,30 @@ def write_skin(name, look, layouts, extra):
         lines.append("ThickFrame.SizingThickness = %d, %d, %d, %d" % (f.side, f.side, 4, min(f.bottom, 5)))
         lines.append("")
     top = layouts[0][1]
-    for kind, row in BUTTONS.items():
+    for button, row in buttons.items():
         # Buttons sit inside the top-right corner piece, right-aligned, 2 pixels apart.
-        order = {"Close": 0, "Maximize": 1, "Restore": 1, "Minimize": 2}[kind]
+        order = {"Close": 0, "Maximize": 1, "Restore": 1, "Minimize": 2}[button]
         right = top.x + top.w - top.side - 2 - order * (BUTTON + 2)
-        lines += ["[%s Button]" % kind,
+        lines += ["[%s Button]" % button,
                   "Window = %d, %d, %d, %d" % (right - BUTTON, top.y + (top.top - BUTTON) // 2, BUTTON, BUTTON),
                   "Style = FxFading"]
         for state, key in enumerate(("Normal", "Hot", "Pushed", "Disabled")):
             lines.append("%s = %d, %d, %d, %d" % (key, BUTTON_X + state * BUTTON, row, BUTTON, BUTTON))
         lines.append("")
-    lines += ["[Icon Image]", "Window = %d, %d, 16, 16" % (top.x + 6, top.y + (top.top - 16) // 2),
-              "Normal = %d, %d, %d, %d" % ICON, "",
-              "[Caption Text]", "Window = %d, %d, %d, %d" % (top.x + 26, top.y + 4, top.w - 26 - 60, top.top - 8),
-              "Text Color = #FFFFFF", "Text Size = 9", "Text Font = Tahoma", "Text Attributes = bold", ""]
-    lines += element_lines(top)
+    if parts["icon"]:
+        lines += ["[Icon Image]", "Window = %d, %d, 16, 16" % (top.x + 6, top.y + (top.top - 16) // 2),
+                  "Normal = %d, %d, %d, %d" % ICON, ""]
+    # The caption text ends left of the buttons, inside the top-right piece, so that it
+    # stretches with the window.
+    left = parts["caption_left"]
+    right = top.x + top.w - top.side - 2 - len(buttons) * (BUTTON + 2) if not parts["icon"] else top.w - 60
+    lines += ["[Caption Text]", "Window = %d, %d, %d, %d" % (top.x + left, top.y + 4, right - left, top.top - 8),
+              "Text Color = %s" % look.get("caption_text", "#FFFFFF"),
+              "Text Size = %d" % look.get("caption_size", 9), "Text Font = Tahoma", "Text Attributes = bold", ""]
+    if parts["statusbar"]:
+        lines += element_lines(top)
     lines += extra
-    with open(os.path.join(folder, "window.skin"), "w", newline="\r\n") as f:
+    with open(os.path.join(folder, definition), "w", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
 
 
@@ -244,3 +264,25 @@ write_skin("Slate", SLATE, [("Framework", Frame(0, 0, 60, 8, 28, 5, 20, 6)),
            ["[Shadow]", "Darkness = 120", "Sharpness = 6", "XOffset = 4", "YOffset = 4", ""])
 write_skin("Glass", GLASS, [("Framework", Frame(0, 0, 60, 8, 28, 6, 20, 7)),
                             ("Framework.FullScreen", Frame(0, 56, 4, 8, 24, 2, 2, 0))], [])
+
+# The dialog frames of the sample themes, in each theme's [Window] colours: a 24-pixel
+# caption with the CaptionBackground gradient over 4-pixel sides in its dark end, the
+# Border colour as outline.
+THEMES = os.path.join(HERE, "..", "themes")
+KALVO_DIALOG = {
+    "outline": (0, 0, 128, 255), "caption": ((89, 135, 214), (3, 56, 147)), "border": (36, 82, 170),
+    "inner": (0, 0, 128, 255), "alpha": 255, "caption_text": "#FFFFFF", "caption_size": 8,
+    "buttons": {"Close": [(226, 98, 64), (245, 140, 110), (178, 58, 30), (150, 150, 150)]},
+    "style": {},
+}
+EMBER_DIALOG = {
+    "outline": (90, 30, 10, 255), "caption": ((200, 80, 30), (90, 30, 10)), "border": (120, 50, 22),
+    "inner": (60, 40, 30, 255), "alpha": 255, "caption_text": "#FFF0E0", "caption_size": 8,
+    "buttons": {"Close": [(255, 150, 60), (255, 190, 110), (190, 80, 20), (140, 130, 120)]},
+    "style": {},
+}
+for theme, look in (("Kalvo", KALVO_DIALOG), ("Ember", EMBER_DIALOG)):
+    write_skin(theme, look, [("Framework", Frame(0, 0, 34, 8, 24, 4, 4, 4)),
+                             ("Framework.NoCaption", Frame(0, 40, 6, 4, 4, 4, 4, 0))], [],
+               folder=os.path.join(THEMES, theme), base="dialog", definition="dialog.skn", parts=DIALOG_PARTS,
+               kind="the dialog frame skin of the theme %s" % theme)
