@@ -27,6 +27,66 @@ def frames(states, w, h, border):
     return pixel
 
 
+WHITE, INK = (255, 255, 255), (40, 28, 0)
+
+
+def sign_shape(kind, x, y):
+    """The colour of the sign of that kind at a point of its 32x32 cell: "face" for the
+    disc or triangle, "edge" for its outline, "mark" for the symbol, None outside."""
+    cx, cy = 16.0, 16.0
+    dx, dy = x - cx, y - cy
+    if kind == 2:  # warning: a triangle standing on its base, an exclamation mark in it
+        half = (y - 2.5) * 14.5 / 27
+        if not (2.5 <= y <= 29.5 and abs(dx) <= half):
+            return None
+        if y > 28 or abs(dx) > half - 1.6:
+            return "edge"
+        if (abs(dx) <= 1.9 and 10 <= y <= 21.5) or dx * dx + (y - 25) ** 2 <= 2.2 ** 2:
+            return "mark"
+        return "face"
+    r2 = dx * dx + dy * dy
+    if r2 > 15 ** 2:
+        return None
+    if r2 > 13.8 ** 2:
+        return "edge"
+    if kind == 0:  # error: a cross
+        u, v = (dx + dy) / 1.4142, (dx - dy) / 1.4142
+        if max(abs(u), abs(v)) <= 8.5 and min(abs(u), abs(v)) <= 2.0:
+            return "mark"
+    elif kind == 1:  # question: a hook over a stem and a dot
+        hx, hy = dx, y - 12.0
+        ring = 3.6 <= (hx * hx + hy * hy) ** 0.5 <= 7.0
+        lower_left = hy > 0 and hx < 0
+        if (ring and not lower_left) or (abs(dx) <= 1.7 and 16.5 <= y <= 20.5) or \
+                dx * dx + (y - 24.5) ** 2 <= 2.2 ** 2:
+            return "mark"
+    else:  # information: a dot over a stem with a foot
+        if dx * dx + (y - 8.5) ** 2 <= 2.4 ** 2 or (abs(dx) <= 1.8 and 12.5 <= y <= 24) or \
+                (abs(dx) <= 4 and 22 <= y <= 24) or (-4 <= dx <= 1.8 and 12.5 <= y <= 14):
+            return "mark"
+    return "face"
+
+
+def sign_pixel(x, y, signs):
+    # four by four samples a pixel, so that the edges are smooth
+    kind, fx = divmod(x, 32)
+    face = signs[kind]
+    colours = {"face": None, "edge": mix(face, (0, 0, 0), 0.45), "mark": INK if kind == 2 else WHITE}
+    total, alpha = [0.0, 0.0, 0.0], 0
+    for sy in range(4):
+        for sx in range(4):
+            px, py = fx + (sx + 0.5) / 4, y + (sy + 0.5) / 4
+            part = sign_shape(kind, px, py)
+            if part is None:
+                continue
+            c = colours[part] or mix(mix(face, WHITE, 0.45), face, py / 32)
+            total = [t + v for t, v in zip(total, c)]
+            alpha += 1
+    if alpha == 0:
+        return (0, 0, 0, 0)
+    return tuple(int(round(t / alpha)) for t in total) + (int(round(255 * alpha / 16)),)
+
+
 def write_theme(folder, palette):
     os.makedirs(folder, exist_ok=True)
     b = palette
@@ -54,15 +114,9 @@ def write_theme(folder, palette):
     # step bar: three 40x24 frames (to do, current, done) stacked vertically
     step = frames(b["steps"], 40, 24, b["border"])
     write_png(os.path.join(folder, "stepbar.png"), 40, 72, lambda x, y: step(x + 40 * (y // 24), y % 24))
-    # message box icons: stop, question, exclamation, information, 32x32 each
-    def icons(x, y):
-        i, fx = divmod(x, 32)
-        d = (fx - 15.5) ** 2 + (y - 15.5) ** 2
-        if d > 15 ** 2:
-            return (0, 0, 0, 0)
-        mark = (abs(fx - 15.5) < 2.5 and (6 <= y <= 19 or 23 <= y <= 26))
-        return ((255, 255, 255) if mark else b["signs"][i]) + (255,)
-    write_png(os.path.join(folder, "msgicons.png"), 128, 32, icons)
+    # message box icons, 32x32 each: error (a cross on a disc), question (a question mark on
+    # a disc), warning (an exclamation mark on a triangle), information (an "i" on a disc)
+    write_png(os.path.join(folder, "msgicons.png"), 128, 32, lambda x, y: sign_pixel(x, y, b["signs"]))
     # tab control: four 24x24 tab looks side by side (normal, hot, selected, hot
     # selected; slices 6, 12 and 6 wide), the strip background 24x24 below them, and
     # below that two rows of four 16x16 tab icons (unselected, selected)
