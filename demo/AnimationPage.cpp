@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kClipWidth = 160;
 constexpr int kClipHeight = 96;
-constexpr int kClipFrames = 24;
+constexpr int kClipFrames = kDemoClipFrames;
 
 void Put32(std::string& out, unsigned value) {
     for (int shift = 0; shift < 32; shift += 8)
@@ -67,7 +67,9 @@ std::string WriteClip() {
     return Chunk("RIFF", "AVI " + headers + Chunk("LIST", movie));
 }
 
-std::wstring SaveClip() {
+} // namespace
+
+std::wstring SaveDemoClip() {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     std::wstring path = std::wstring(folder) + L"kalvox-demo-disc.avi";
@@ -78,6 +80,8 @@ std::wstring SaveClip() {
     CloseHandle(file);
     return path;
 }
+
+namespace {
 
 HWND CreateAnimationPage(const DemoContext& context) {
     INITCOMMONCONTROLSEX init = {sizeof(init), ICC_ANIMATE_CLASS};
@@ -90,7 +94,7 @@ HWND CreateAnimationPage(const DemoContext& context) {
         return nullptr;
     HWND animation = CreateWindowW(ANIMATE_CLASSW, L"", WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT | ACS_CENTER,
                                    20, 20, 340, 130, page, HMENU(1), context.instance, nullptr);
-    std::wstring clip = SaveClip();
+    std::wstring clip = SaveDemoClip();
     SendMessageW(animation, ACM_OPENW, 0, reinterpret_cast<LPARAM>(clip.c_str()));
     SendMessageW(animation, ACM_PLAY, 1, MAKELPARAM(kClipFrames / 2, kClipFrames / 2));
     ShowWindow(page, SW_SHOW);

@@ -61,19 +61,6 @@ std::wstring ThemeName(const std::wstring& path) {
     return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
-// Lets the page paint: pumps messages until the queue is idle for a moment.
-void PumpFor(DWORD milliseconds) {
-    DWORD end = GetTickCount() + milliseconds;
-    while (static_cast<LONG>(end - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
-
 bool AnyOpen(const std::vector<HWND>& windows) {
     for (HWND window : windows)
         if (IsWindow(window))
@@ -92,6 +79,24 @@ int RunInteractive(const std::vector<HWND>& windows) {
 }
 
 } // namespace
+
+void PumpFor(DWORD milliseconds) {
+    DWORD end = GetTickCount() + milliseconds;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+std::wstring ScreenshotPath(const DemoContext& context, const char* name) {
+    std::string page = name;
+    return context.outFolder + L"\\" + std::wstring(page.begin(), page.end()) + L"-" + context.themeName +
+           L".png";
+}
 
 LRESULT CALLBACK ThemeBackgroundPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT drawBackground = RegisterWindowMessageW(L"Kalvo::DrawBkgnd");
@@ -147,9 +152,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         SetForegroundWindow(window);
         UpdateWindow(window);
         PumpFor(300);
-        std::wstring path = options.outFolder + L"\\" + std::wstring(name.begin(), name.end()) + L"-" +
-                            context.themeName + L".png";
-        if (!SaveWindowScreenshot(window, path.c_str()))
+        if (!SaveWindowScreenshot(window, ScreenshotPath(context, name.c_str()).c_str()))
             ++failures;
         if (options.interactive)
             open.push_back(window);

@@ -26,6 +26,17 @@ void RegisterPageClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedur
 // children's background requests with it, so transparent children show it through.
 LRESULT CALLBACK ThemeBackgroundPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Lets the page paint: pumps messages until the queue is idle for a moment.
+void PumpFor(DWORD milliseconds);
+
+// Where the screenshot of a page (or of a window a page shows) goes: <name>-<theme>.png.
+std::wstring ScreenshotPath(const DemoContext& context, const char* name);
+
+// Writes the demo's AVI clip (a disc crossing a key-coloured field, 24 frames) into the
+// temporary folder and returns its path.
+std::wstring SaveDemoClip();
+constexpr int kDemoClipFrames = 24;
+
 struct DemoPageRegistrar {
     DemoPageRegistrar(const char* name, DemoPageCreator create);
 };

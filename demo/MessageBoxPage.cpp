@@ -1,6 +1,8 @@
 // The message-box pages: one of the library's message boxes each (information, warning, a
 // question with a check box, custom buttons with a countdown), each on a thread of its own
-// because a box is modal. The last box ends with the demo.
+// because a box is modal. They come before the restyling page, so these boxes keep the
+// stock dialog look around the library's layout; the error box comes after it and shows a
+// restyled box in the theme's dialog frame. The last box ends with the demo.
 #include "DemoPage.h"
 
 #include "KalvoxMessageBox.h"
@@ -16,7 +18,7 @@ struct DemoBox {
     UINT closeId;
 };
 
-DemoBox g_Boxes[4];
+DemoBox g_Boxes[5];
 
 DWORD WINAPI RunBox(void* parameter) {
     auto* demo = static_cast<DemoBox*>(parameter);
@@ -82,6 +84,12 @@ void DescribeBoxes() {
     custom.box.cButtons = 2;
     custom.box.pButtons = custom.buttons;
     custom.closeId = 102;
+
+    DemoBox& error = g_Boxes[4];
+    error.box.lpszText = L"The file could not be saved: the disk is full.";
+    error.box.lpszCaption = L"Error";
+    error.box.dwStyle = MB_RETRYCANCEL | MB_ICONERROR;
+    error.closeId = IDCANCEL;
 }
 
 // The page is the box itself, shown by a thread of its own because it is modal.
@@ -116,5 +124,6 @@ DemoPageRegistrar g_InformationPage("80-messagebox-information", CreateMessageBo
 DemoPageRegistrar g_WarningPage("81-messagebox-warning", CreateMessageBoxPage<1>);
 DemoPageRegistrar g_QuestionPage("82-messagebox-question", CreateMessageBoxPage<2>);
 DemoPageRegistrar g_CustomPage("83-messagebox-custom", CreateMessageBoxPage<3>);
+DemoPageRegistrar g_RestyledErrorPage("94-restyle-messagebox-error", CreateMessageBoxPage<4>);
 
 } // namespace

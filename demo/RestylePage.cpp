@@ -1,4 +1,5 @@
-// The restyling page, the last one since the takeover is process-wide and never undone:
+// The restyling page, followed only by the restyled pages, since the takeover is
+// process-wide and never undone:
 // after GlobalSubclassDialog a common file dialog (saved as its own screenshot while it
 // is open) and an ordinary dialog with statics, a group box, tabs, a trackbar and a
 // progress bar, all in the theme's look.
@@ -49,7 +50,7 @@ void CALLBACK FileDialogTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void ShowFileDialog(const DemoContext& context) {
-    g_FileDialogShot = context.outFolder + L"\\98-restyle-filedialog-" + context.themeName + L".png";
+    g_FileDialogShot = ScreenshotPath(context, "91-restyle-filedialog");
     wchar_t file[MAX_PATH] = {};
     OPENFILENAMEW open = {};
     open.lStructSize = sizeof(open);
@@ -102,6 +103,6 @@ HWND CreateRestylePage(const DemoContext& context) {
     return g_FileDialogSaved ? dialog : (DestroyWindow(dialog), nullptr);
 }
 
-const DemoPageRegistrar kRegistrar("97-restyle", CreateRestylePage);
+const DemoPageRegistrar kRegistrar("90-restyle", CreateRestylePage);
 
 } // namespace

@@ -97,8 +97,8 @@ HWND CreateShadowSettingsPage(const DemoContext& context) {
     return window;
 }
 
-DemoPageRegistrar g_ShadowPage("94-skin-shadow", CreateShadowPage);
-DemoPageRegistrar g_TranslucentPage("95-skin-translucent", CreateTranslucentPage);
-DemoPageRegistrar g_ShadowSettingsPage("96-skin-shadow-settings", CreateShadowSettingsPage);
+DemoPageRegistrar g_ShadowPage("64-skin-shadow", CreateShadowPage);
+DemoPageRegistrar g_TranslucentPage("65-skin-translucent", CreateTranslucentPage);
+DemoPageRegistrar g_ShadowSettingsPage("66-skin-shadow-settings", CreateShadowSettingsPage);
 
 } // namespace

@@ -129,9 +129,9 @@ HWND CreateInactiveDialog(const DemoContext& context) {
     return CreateSkinnedDialog(context, true);
 }
 
-DemoPageRegistrar g_ActiveMain("90-skin-window", CreateActiveMain);
-DemoPageRegistrar g_InactiveMain("91-skin-window-inactive", CreateInactiveMain);
-DemoPageRegistrar g_ActiveDialog("92-skin-dialog", CreateActiveDialog);
-DemoPageRegistrar g_InactiveDialog("93-skin-dialog-inactive", CreateInactiveDialog);
+DemoPageRegistrar g_ActiveMain("60-skin-window", CreateActiveMain);
+DemoPageRegistrar g_InactiveMain("61-skin-window-inactive", CreateInactiveMain);
+DemoPageRegistrar g_ActiveDialog("62-skin-dialog", CreateActiveDialog);
+DemoPageRegistrar g_InactiveDialog("63-skin-dialog-inactive", CreateInactiveDialog);
 
 } // namespace

@@ -150,6 +150,6 @@ HWND CreateToolBarPage(const DemoContext& context) {
     return window;
 }
 
-DemoPageRegistrar g_ToolBarPage("32-toolbarxp", CreateToolBarPage);
+DemoPageRegistrar g_ToolBarPage("33-toolbarxp", CreateToolBarPage);
 
 } // namespace
