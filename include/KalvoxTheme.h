@@ -192,6 +192,16 @@ KALVOX_API const GRADIENT& GetUIGradient(const char* key);
 KALVOX_API const GRADIENTEX& GetUIGradientEx(const char* key);
 KALVOX_API const STYLE& GetUIStyle(const char* key);
 
+// "Kalvo::DrawBkgnd" (RegisterWindowMessageW): what the library's transparent children
+// (step bars, command bars, skinned push buttons and progress bars, and kalDrawBackground
+// of a view whose theme style is transparent) send up the parent chain for the
+// background under them. wParam is the child's HDC with its origin moved to the
+// receiver's client coordinates, lParam a const RECT* of the area in those coordinates.
+// A window that paints the area answers non-zero and the climb ends; 0 passes it on to
+// the window's parent, and when no ancestor answers the direct parent gets WM_ERASEBKGND.
+// Restyled dialogs answer with their gradient; a host's own window answers, for example,
+// with kalDrawBackground(window, (HDC)wParam, (const RECT*)lParam, L"FrameWindow").
+//
 // Paints the theme background of a window over the area (client coordinates; null: the
 // whole client rectangle). Style "FrameWindow" (any case) is the frame look, anything
 // else the view look, which asks the parents when the view style is transparent.
