@@ -10,8 +10,13 @@
 // are written back when the library unloads.
 KALVOX_API void GlobalSubclassDialog();
 
-// Sent to each new dialog while it initialises, lParam pointing to its restyling record;
-// a dialog keeps the stock look by setting the record's first byte to 0.
+// Sent to each new dialog after the template's controls exist and before its dialog
+// procedure gets WM_INITDIALOG, lParam pointing to its restyling record. A dialog opts
+// out by setting the record's first byte to 0: it then keeps the stock background and
+// caption (no frame skin), and its statics, group boxes, tab controls and trackbars stay
+// stock, as do the dialogs created inside it; its push buttons, check boxes, radio
+// buttons, progress bars and animation controls stay the library's own, since those
+// classes are taken over for the whole process.
 #define WM_GSD_QUERYOPTIONS 0x8294
 // lParam a BKIMAGEINFO: a background image for a restyled dialog (not repainted).
 #define WM_GSD_SETBKIMAGE 0x8295
