@@ -260,7 +260,10 @@ enum MenuImageType : UINT {
 
 // The record whose address is the lParam of "MenuXP::GetImage" (wParam 0): a menu asks
 // its owner window for the image of the item id. The sender zeroes all but the id; the
-// handle stays the answering window's, the library never destroys it.
+// handle stays the answering window's, the library never destroys it. The image is drawn
+// at its own size from the top-left corner of the item's 16 x 16 image cell, not scaled:
+// answer 16 x 16 icons (LoadImage with 16, 16) or a list of 16 x 16 images, as a larger
+// one spills over the column and the text.
 struct MENUIMAGE {
     UINT id;
     UINT type;
