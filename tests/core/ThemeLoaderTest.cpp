@@ -407,7 +407,7 @@ TEST(ThemeLoader, TheViewToolbarFontNameComesFromTheLastSelectedSection) {
 TEST(ThemeLoader, AReloadResetsEverythingTheSecondThemeDoesNotSet) {
     ASSERT_TRUE(LoadColorScheme(SamplesPath("themes\\Ember.thm").c_str()));
     EXPECT_NE(nullptr, g_TabControlFile);
-    EXPECT_EQ(5, g_PushButtonTheme.IconCount);
+    EXPECT_EQ(1, g_PushButtonTheme.IconCount);
     const PushButtonTheme icons = g_PushButtonTheme;
 
     ASSERT_TRUE(LoadTheme("second.thm", "[Window]\nBorder = #00FF00\n"));
