@@ -1,6 +1,7 @@
 // The explorer-bar pages: a bar in the image look of the theme's own definition file and
 // a bar in the colour-scheme look of the theme's scheme file, each with an expanded and a
-// collapsed group, a selected item and, under the mouse, a hot one.
+// collapsed group, a selected item and, under the mouse, a hot one; and the image look
+// once more with the mouse on the collapsed group's header.
 #include "DemoPage.h"
 
 #include "KalvoxPanels.h"
@@ -15,6 +16,7 @@ const UINT g_msgDrawBackground = RegisterWindowMessageW(L"Kalvo::DrawBkgnd");
 constexpr UINT kBarId = 100;
 constexpr UINT kSelected = 2;
 constexpr UINT kHot = 3;
+constexpr WPARAM kCollapsedGroup = 1; // "Other Places", by index
 
 LRESULT CALLBACK ExplorerPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_msgDrawBackground)
@@ -59,12 +61,16 @@ void Fill(HWND bar) {
     SendMessageW(bar, EBM_SELECTITEM, kSelected, TRUE);
 }
 
-// The real mouse rests on the item, so that the bar keeps it hot.
-void HoverItem(HWND bar, UINT id) {
+enum class Hover { Item, CollapsedHeader };
+
+// The real mouse rests on the item or the header, so that the bar keeps it hot.
+void HoverOver(HWND bar, Hover what) {
     RECT rect = {};
-    if (!SendMessageW(bar, EBM_GETITEMRECT, id, reinterpret_cast<LPARAM>(&rect)))
+    UINT message = what == Hover::Item ? EBM_GETITEMRECT : EBM_GETGROUPRECT;
+    WPARAM which = what == Hover::Item ? kHot : kCollapsedGroup;
+    if (!SendMessageW(bar, message, which, reinterpret_cast<LPARAM>(&rect)))
         return;
-    POINT point = {rect.left + 30, (rect.top + rect.bottom) / 2};
+    POINT point = {rect.left + 30, what == Hover::Item ? (rect.top + rect.bottom) / 2 : rect.top + 8};
     ClientToScreen(bar, &point);
     SetCursorPos(point.x, point.y);
     ScreenToClient(bar, &point);
@@ -72,7 +78,8 @@ void HoverItem(HWND bar, UINT id) {
         SendMessageW(bar, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
 }
 
-HWND CreatePage(const DemoContext& context, const wchar_t* title, bool schemeLook) {
+HWND CreatePage(const DemoContext& context, const wchar_t* title, bool schemeLook,
+                Hover hover = Hover::Item) {
     RegisterPageClass(context.instance, L"KalvoxDemo.ExplorerBar", ExplorerPageProc);
     HWND page = CreateWindowW(L"KalvoxDemo.ExplorerBar", title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
                               300, 440, nullptr, nullptr, context.instance, nullptr);
@@ -97,7 +104,7 @@ HWND CreatePage(const DemoContext& context, const wchar_t* title, bool schemeLoo
     }
     ShowWindow(page, SW_SHOW);
     UpdateWindow(page);
-    HoverItem(bar, kHot);
+    HoverOver(bar, hover);
     return page;
 }
 
@@ -109,7 +116,12 @@ HWND CreateSchemeLookPage(const DemoContext& context) {
     return CreatePage(context, L"Kalvox64 - explorer bar, colour schemes", true);
 }
 
+HWND CreateHotHeaderPage(const DemoContext& context) {
+    return CreatePage(context, L"Kalvox64 - explorer bar, hot header", false, Hover::CollapsedHeader);
+}
+
 DemoPageRegistrar g_ImageLookPage("44-explorer-image", CreateImageLookPage);
 DemoPageRegistrar g_SchemeLookPage("45-explorer-schemes", CreateSchemeLookPage);
+DemoPageRegistrar g_HotHeaderPage("46-explorer-hot-header", CreateHotHeaderPage);
 
 } // namespace

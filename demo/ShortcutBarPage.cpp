@@ -7,6 +7,7 @@
 
 #include "KalvoxInterfaces.h"
 #include "KalvoxLibrary.h"
+#include "KalvoxTheme.h"
 
 #include <string>
 
@@ -18,18 +19,26 @@ constexpr int kBarWidth = 120;
 Kalvo::IShortcutBar* g_Bar = nullptr;
 std::wstring g_Selection = L"Nothing selected";
 
-// A banner of two colour bands, made by the page: the bar keeps its own copy.
+COLOR16 Channel(BYTE value) {
+    return static_cast<COLOR16>(value << 8);
+}
+
+// A banner in the theme's caption gradient, made by the page: the bar keeps its own copy.
 HBITMAP MakeBanner(int width, int height) {
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HDC dc = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    TRIVERTEX ends[2] = {{0, 0, 0x2000, 0x4000, 0x9000, 0}, {width, height, 0x6000, 0x9000, 0xE000, 0}};
+    const GRADIENT& caption = g_Colors.Window.CaptionBackground;
+    TRIVERTEX ends[2] = {{0, 0, Channel(GetRValue(caption.from)), Channel(GetGValue(caption.from)),
+                          Channel(GetBValue(caption.from)), 0},
+                         {width, height, Channel(GetRValue(caption.to)), Channel(GetGValue(caption.to)),
+                          Channel(GetBValue(caption.to)), 0}};
     GRADIENT_RECT rect = {0, 1};
     GradientFill(dc, ends, 2, &rect, 1, GRADIENT_FILL_RECT_V);
     RECT text = {0, 0, width, height};
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
+    SetTextColor(dc, g_Colors.Window.CaptionText);
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     DrawTextW(dc, L"Shortcuts", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);

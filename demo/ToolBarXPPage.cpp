@@ -78,15 +78,16 @@ bool MakeToolBar(CToolBarXP& bar, HWND parent, int top, int id, Kalvo::ICommandB
 void Label(HDC dc, int y, const wchar_t* text) {
     RECT rect = {12, y, kWidth - 20, y + 18};
     SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, g_Colors.FrameWindow.ToolBar.Text);
     DrawTextW(dc, text, -1, &rect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+// The toolbars' colours are made for the theme's frame background, so the page shows
+// them on it.
 void Paint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    RECT client;
-    GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    kalDrawBackground(window, dc, nullptr, L"FrameWindow");
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     Label(dc, 8, L"Frame window colours: text buttons, a drop-down, hosted combo box");
     Label(dc, 88, L"View window colours: checked, pressed, disabled and hot buttons");
@@ -122,7 +123,7 @@ LRESULT CALLBACK ToolBarPageProc(HWND window, UINT message, WPARAM wParam, LPARA
         delete page;
         break;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    return ThemeBackgroundPageProc(window, message, wParam, lParam);
 }
 
 HWND CreateToolBarPage(const DemoContext& context) {
