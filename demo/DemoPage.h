@@ -37,6 +37,9 @@ std::wstring ScreenshotPath(const DemoContext& context, const char* name);
 std::wstring SaveDemoClip();
 constexpr int kDemoClipFrames = 24;
 
+// Three tabs, "General", "Looks" and "Advanced", in a tab control of a restyled dialog.
+void AddDemoTabs(HWND tabs);
+
 struct DemoPageRegistrar {
     DemoPageRegistrar(const char* name, DemoPageCreator create);
 };

@@ -12,6 +12,16 @@
 #include "support/DialogTemplate.h"
 #include "KalvoxRestyle.h"
 
+void AddDemoTabs(HWND tabs) {
+    const wchar_t* names[] = {L"General", L"Looks", L"Advanced"};
+    for (int i = 0; i < 3; ++i) {
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(names[i]);
+        SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
 namespace {
 
 std::wstring g_FileDialogShot;
@@ -66,14 +76,7 @@ void ShowFileDialog(const DemoContext& context) {
 INT_PTR CALLBACK RestyleDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message != WM_INITDIALOG)
         return FALSE;
-    HWND tabs = GetDlgItem(dialog, 104);
-    const wchar_t* names[] = {L"General", L"Looks", L"Advanced"};
-    for (int i = 0; i < 3; ++i) {
-        TCITEMW item = {};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<wchar_t*>(names[i]);
-        SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
-    }
+    AddDemoTabs(GetDlgItem(dialog, 104));
     SendMessageW(GetDlgItem(dialog, 105), TBM_SETPOS, TRUE, 40);
     SendMessageW(GetDlgItem(dialog, 106), PBM_SETPOS, 60, 0);
     SetWindowTextW(dialog, L"Restyled dialog");

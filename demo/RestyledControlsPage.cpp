@@ -36,16 +36,6 @@ enum ControlId : WORD {
     kAnimation,
 };
 
-void AddTabs(HWND tabs) {
-    const wchar_t* names[] = {L"General", L"Looks", L"Advanced"};
-    for (int i = 0; i < 3; ++i) {
-        TCITEMW item = {};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<wchar_t*>(names[i]);
-        SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
-    }
-}
-
 void SetStates(HWND dialog) {
     // The theme's first push-button icon, on this button only.
     SendDlgItemMessageW(dialog, kWithIcon, BTNM_SETICON, 0, 0);
@@ -56,7 +46,7 @@ void SetStates(HWND dialog) {
     CheckRadioButton(dialog, kFirstRadio, kSecondRadio, kSecondRadio);
     SendDlgItemMessageW(dialog, kIcon, STM_SETICON,
                         reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_INFORMATION)), 0);
-    AddTabs(GetDlgItem(dialog, kTabs));
+    AddDemoTabs(GetDlgItem(dialog, kTabs));
     SendDlgItemMessageW(dialog, kTrackbar, TBM_SETPOS, TRUE, 60);
     SendDlgItemMessageW(dialog, kProgress, PBM_SETPOS, 40, 0);
 }
