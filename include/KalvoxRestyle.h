@@ -6,8 +6,9 @@
 // Hands every dialog and common control created afterwards in the process to the
 // library: dialogs take the theme's background, frame skin and tab skin, their statics,
 // tabs, trackbars, rebars and progress bars the theme's look. Call once, on the window
-// thread, after LoadColorScheme. Nothing is undone later; the redirected user32 imports
-// are written back when the library unloads.
+// thread, after LoadColorScheme. Nothing is undone later: from this call on the library
+// stays loaded until the process ends, FreeLibrary leaving it in place, so the replaced
+// class procedures and the redirected user32 imports never point into a freed module.
 KALVOX_API void GlobalSubclassDialog();
 
 // Sent to each new dialog while it initialises, lParam pointing to its restyling record;

@@ -261,6 +261,8 @@ CImportHook* GetRestyleHook(RestyleHook which) {
 }
 
 KALVOX_API void GlobalSubclassDialog() {
+    // Nothing of the takeover can be undone, so the library stays as long as the process.
+    PinLibrary();
     SubclassDialogClass();
     if (ThemeGivesDialogBackground()) {
         SubclassTrackbarClass();

@@ -14,9 +14,11 @@ foreach(program GlobalSubclassTest ProgressBarTest RealDialogsTest RestyleApiTes
   endif()
 endforeach()
 
-# The unload test loads the DLL itself.
+# The unload test loads the DLL itself, in its own process and in a host it starts.
 if(TARGET RestyleUnloadTest)
-  add_dependencies(RestyleUnloadTest Kalvox64)
+  add_executable(UnloadHost ${CMAKE_CURRENT_LIST_DIR}/unloadhost/UnloadHost.cpp)
+  target_link_libraries(UnloadHost PRIVATE kal_test_support)
+  add_dependencies(RestyleUnloadTest Kalvox64 UnloadHost)
 endif()
 
 # Modules that raise message boxes through their own imports: one loaded before the
