@@ -9,6 +9,9 @@
 // thread, after LoadColorScheme. Nothing is undone later: from this call on the library
 // stays loaded until the process ends, FreeLibrary leaving it in place, so the replaced
 // class procedures and the redirected user32 imports never point into a freed module.
+// The replaced class procedures are Unicode ones, so dialogs and controls created
+// afterwards are Unicode windows, also when an ANSI caller creates them: its text reaches
+// them through the system's conversion.
 KALVOX_API void GlobalSubclassDialog();
 
 // Sent to each new dialog while it initialises, lParam pointing to its restyling record;
