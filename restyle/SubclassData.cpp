@@ -6,7 +6,7 @@
 namespace {
 
 WNDPROC g_StockClassProcs[static_cast<int>(RestyledClass::Count)];
-HWND g_LastDialogSeen;
+thread_local HWND t_InnermostDialog;
 ATOM g_TrackbarAtom;
 SIZE g_CheckBoxGlyphSize = {13, 13};
 
@@ -78,12 +78,16 @@ bool ThemeGivesDialogBackground() {
     return g_Colors.Dialog.Background.from != 0xFFFFFFFF;
 }
 
-HWND GetLastDialogSeen() {
-    return g_LastDialogSeen;
+HWND GetInnermostDialogOfThread() {
+    return t_InnermostDialog;
 }
 
-void SetLastDialogSeen(HWND dialog) {
-    g_LastDialogSeen = dialog;
+DialogProcedureScope::DialogProcedureScope(HWND dialog) : outer_(t_InnermostDialog) {
+    t_InnermostDialog = dialog;
+}
+
+DialogProcedureScope::~DialogProcedureScope() {
+    t_InnermostDialog = outer_;
 }
 
 ATOM GetTrackbarAtom() {
