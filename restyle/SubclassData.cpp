@@ -1,6 +1,7 @@
 #include "restyle/SubclassData.h"
 
 #include "core/Library.h"
+#include "core/ThemeLoader.h"
 #include "KalvoxTheme.h"
 
 namespace {
@@ -75,7 +76,7 @@ void SetStockClassProc(RestyledClass which, WNDPROC procedure) {
 }
 
 bool ThemeGivesDialogBackground() {
-    return g_Colors.Dialog.Background.from != 0xFFFFFFFF;
+    return ThemeRecordsRead() && g_Colors.Dialog.Background.from != 0xFFFFFFFF;
 }
 
 HWND GetInnermostDialogOfThread() {

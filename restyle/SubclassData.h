@@ -70,7 +70,8 @@ template <typename Record> Record* NewTaggedRecord(RecordKind kind) {
     return memory == nullptr ? nullptr : new (memory) Record();
 }
 
-// True when the loaded theme gives dialogs a background gradient.
+// True when the loaded theme gives dialogs a background gradient; never before the first
+// theme load.
 bool ThemeGivesDialogBackground();
 
 // The innermost dialog whose class procedure runs on the calling thread, null outside

@@ -7,10 +7,17 @@ endif()
 
 # The restyling tests share a few helpers of their own.
 foreach(program GlobalSubclassTest ProgressBarTest RealDialogsTest RestyleApiTest RestyleUnloadTest
-    RestyleNoBackgroundTest FileDialogSeedTest DialogFrameSkinTest)
+    RestyleNoBackgroundTest RestyleBeforeThemeTest FileDialogSeedTest DialogFrameSkinTest)
   if(TARGET ${program})
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RestyleTestSupport.cpp)
     target_link_libraries(${program} PRIVATE psapi comdlg32 shell32)
+  endif()
+endforeach()
+
+# The programs whose theme gives dialogs no background check the same.
+foreach(program RestyleNoBackgroundTest RestyleBeforeThemeTest)
+  if(TARGET ${program})
+    target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PlainRestyleChecks.cpp)
   endif()
 endforeach()
 
