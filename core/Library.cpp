@@ -42,6 +42,18 @@ void LibraryProcessAttach(HMODULE module) {
     g_OsMinorVersion = version.dwMinorVersion;
 }
 
+void PinLibrary() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&PinLibrary), &module);
+}
+
+ATOM PinLibraryForClass(ATOM registered) {
+    if (registered != 0)
+        PinLibrary();
+    return registered;
+}
+
 void LibraryProcessDetach() {
     RunUnloadSteps();
     UnhookAllImports();

@@ -25,3 +25,12 @@ extern const ATOM g_atomGlobalSubclassData; // "kalGlobalSubclassData"
 // the library's archive instead of loading the DLL, call them from their main.
 void LibraryProcessAttach(HMODULE module);
 void LibraryProcessDetach();
+
+// Keeps the library in the process until the process ends, whatever FreeLibrary calls
+// follow: the system goes on calling code it was handed (class procedures, window
+// classes that are never unregistered, redirected imports), and a module loaded again
+// at the same base would find its own code in place of the stock one.
+void PinLibrary();
+// For a window class the library registers and never unregisters: pins the library once
+// the class exists (a non-zero atom) and answers the atom as given.
+ATOM PinLibraryForClass(ATOM registered);

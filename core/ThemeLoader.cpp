@@ -16,6 +16,8 @@ namespace {
 
 constexpr STYLE kTransparent = 0x80000000;
 
+bool g_ThemeRecordsRead = false;
+
 STYLE ReadStyle(CProfile& profile) {
     return profile.IsValue("Style", "Transparent") ? kTransparent : 0;
 }
@@ -380,6 +382,10 @@ ThemePathForm ConvertThemePath(const wchar_t* path, char (&ansi)[MAX_PATH]) {
     return ThemePathForm::Unreachable;
 }
 
+bool ThemeRecordsRead() {
+    return g_ThemeRecordsRead;
+}
+
 bool ReadThemeRecords(const wchar_t* path) {
     bool reachable = StoreThemePath(path);
     CProfile profile;
@@ -391,6 +397,7 @@ bool ReadThemeRecords(const wchar_t* path) {
             reachable = GetFileAttributesW(g_ThemeFilePath) == INVALID_FILE_ATTRIBUTES;
     }
     ReadTheme(profile);
+    g_ThemeRecordsRead = true;
     return reachable;
 }
 

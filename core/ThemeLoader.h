@@ -16,5 +16,8 @@ ThemePathForm ConvertThemePath(const wchar_t* path, char (&ansi)[MAX_PATH]);
 // The first half of LoadColorScheme: the path kept and the file read into the theme's
 // records, without the rebuild steps that follow. False as LoadColorScheme says it.
 bool ReadThemeRecords(const wchar_t* path);
+// True once a LoadColorScheme has read the records; before it g_Colors is all zero, which
+// no theme means.
+bool ThemeRecordsRead();
 // The path in the code page, false unless every character has its exact form there.
 bool ConvertPathExactly(UINT codePage, const wchar_t* path, char (&ansi)[MAX_PATH]);

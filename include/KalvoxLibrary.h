@@ -12,6 +12,12 @@
 #define KALVOX_API __declspec(dllimport)
 #endif
 
+// A host may load the library with LoadLibrary and free it again, except once the process
+// holds code of the library that the system keeps calling: after GlobalSubclassDialog and
+// after the first skin button, step bar or window fader (their window classes are never
+// unregistered) the library stays loaded until the process ends, and FreeLibrary only
+// gives back the host's reference.
+
 // Takes a reference on the process's shared GDI+ start-up; TRUE when GDI+ runs afterwards.
 // The argument has no meaning.
 KALVOX_API int kalStartup(DWORD reserved = 0);

@@ -6,8 +6,14 @@
 // Hands every dialog and common control created afterwards in the process to the
 // library: dialogs take the theme's background, frame skin and tab skin, their statics,
 // tabs, trackbars, rebars and progress bars the theme's look. Call once, on the window
-// thread, after LoadColorScheme. Nothing is undone later; the redirected user32 imports
-// are written back when the library unloads.
+// thread, after LoadColorScheme: the classes taken over are chosen from the theme loaded
+// at the call, and before any theme only dialogs and progress bars are, dialogs keeping
+// the stock look until a theme gives them a background. Nothing is undone later: from
+// this call on the library stays loaded until the process ends, FreeLibrary leaving it
+// in place, so the replaced class procedures and the redirected user32 imports never
+// point into a freed module. The replaced class procedures are Unicode ones, so dialogs
+// and controls created afterwards are Unicode windows, also when an ANSI caller creates
+// them: its text reaches them through the system's conversion.
 KALVOX_API void GlobalSubclassDialog();
 
 // Sent to each new dialog after the template's controls exist and before its dialog

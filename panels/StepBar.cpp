@@ -7,6 +7,7 @@
 #include "core/ExceptionBoundary.h"
 #include "core/GdiHolders.h"
 #include "core/GdiplusToken.h"
+#include "core/Library.h"
 #include "core/MemPaint.h"
 #include "core/Skin.h"
 #include "core/SkinSlices.h"
@@ -304,7 +305,7 @@ KALVOX_API void StepBar_Init() {
     wc.lpfnWndProc = StepBarWndProc;
     wc.cbWndExtra = sizeof(StepBarData*);
     wc.lpszClassName = L"StepBar";
-    atom = RegisterClassW(&wc);
+    atom = PinLibraryForClass(RegisterClassW(&wc));
 }
 
 // The new image is loaded before the old one is released: a theme that names the same

@@ -24,7 +24,7 @@ void RegisterFaderClass() {
         windowClass.lpfnWndProc = FaderWindowProc;
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = kFaderClass;
-        return RegisterClassExW(&windowClass);
+        return PinLibraryForClass(RegisterClassExW(&windowClass));
     }();
     (void)atom;
 }

@@ -252,7 +252,7 @@ LRESULT DispatchRestyled(HWND dialog, SUBCLASSDATA* data, UINT message, WPARAM w
 }
 
 LRESULT DispatchDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    SetLastDialogSeen(dialog);
+    DialogProcedureScope inside(dialog);
     SUBCLASSDATA* data = GetSubclassData(dialog);
     if (message == WM_INITDIALOG)
         return GlobalDialog_OnInitDialog(dialog, wParam, lParam);

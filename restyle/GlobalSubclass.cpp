@@ -27,26 +27,25 @@
 
 namespace {
 
-enum class DummyKind { Wide, Ansi };
-
 struct ClassTakeover {
     RestyledClass which;
     const char* className;
     WNDPROC procedure; // null: not built yet, the class stays stock
-    DummyKind dummy;
 };
 
 // The Button and SysAnimate32 procedures come with their own components; while a row's
-// procedure is null its class is left stock.
+// procedure is null its class is left stock. Every class gets a Unicode procedure, which
+// makes every later window of the class a Unicode window: an ANSI procedure would turn
+// the text of wide callers and wide templates into the ANSI code page.
 const ClassTakeover kTakeovers[] = {
-    {RestyledClass::Dialog, "#32770", GlobalDialogProc, DummyKind::Wide},
-    {RestyledClass::Trackbar, "msctls_trackbar32", TrackbarClassProc, DummyKind::Wide},
-    {RestyledClass::Static, "Static", StaticClassProc, DummyKind::Ansi},
-    {RestyledClass::Button, "Button", ButtonClassProc, DummyKind::Wide},
-    {RestyledClass::Animate, "SysAnimate32", AnimateWndProc, DummyKind::Wide},
-    {RestyledClass::TabControl, "SysTabControl32", TabClassProc, DummyKind::Wide},
-    {RestyledClass::Rebar, "ReBarWindow32", RebarClassProc, DummyKind::Wide},
-    {RestyledClass::Progress, "msctls_progress32", ProgressBarWndProc, DummyKind::Wide},
+    {RestyledClass::Dialog, "#32770", GlobalDialogProc},
+    {RestyledClass::Trackbar, "msctls_trackbar32", TrackbarClassProc},
+    {RestyledClass::Static, "Static", StaticClassProc},
+    {RestyledClass::Button, "Button", ButtonClassProc},
+    {RestyledClass::Animate, "SysAnimate32", AnimateWndProc},
+    {RestyledClass::TabControl, "SysTabControl32", TabClassProc},
+    {RestyledClass::Rebar, "ReBarWindow32", RebarClassProc},
+    {RestyledClass::Progress, "msctls_progress32", ProgressBarWndProc},
 };
 
 struct HookRow {
@@ -76,9 +75,6 @@ const ClassTakeover& TakeoverOf(RestyledClass which) {
 
 HWND CreateDummy(const ClassTakeover& row) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (row.dummy == DummyKind::Ansi)
-        return CreateWindowExA(0, row.className, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                               nullptr);
     wchar_t wide[32];
     MultiByteToWideChar(CP_ACP, 0, row.className, -1, wide, 32);
     return CreateWindowExW(0, wide, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
@@ -89,10 +85,7 @@ HWND CreateDummy(const ClassTakeover& row) {
 void SwapClassProcedure(const ClassTakeover& row, HWND dummy) {
     if (row.procedure == nullptr || GetStockClassProc(row.which) != nullptr)
         return;
-    auto value = reinterpret_cast<LONG_PTR>(row.procedure);
-    LONG_PTR stock = row.dummy == DummyKind::Ansi && !IsWindowUnicode(dummy)
-                         ? SetClassLongPtrA(dummy, GCLP_WNDPROC, value)
-                         : SetClassLongPtrW(dummy, GCLP_WNDPROC, value);
+    LONG_PTR stock = SetClassLongPtrW(dummy, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(row.procedure));
     SetStockClassProc(row.which, reinterpret_cast<WNDPROC>(stock));
 }
 
@@ -261,6 +254,8 @@ CImportHook* GetRestyleHook(RestyleHook which) {
 }
 
 KALVOX_API void GlobalSubclassDialog() {
+    // Nothing of the takeover can be undone, so the library stays as long as the process.
+    PinLibrary();
     SubclassDialogClass();
     if (ThemeGivesDialogBackground()) {
         SubclassTrackbarClass();

@@ -4,6 +4,7 @@
 
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
+#include "core/Library.h"
 #include "core/MemPaint.h"
 #include "core/Profile.h"
 #include "core/Skin.h"
@@ -460,7 +461,7 @@ bool InitSkinButton() {
         wc.hInstance = nullptr;
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kClassName;
-        return RegisterClassW(&wc);
+        return PinLibraryForClass(RegisterClassW(&wc));
     }();
     return atom != 0;
 }

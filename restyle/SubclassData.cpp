@@ -1,12 +1,13 @@
 #include "restyle/SubclassData.h"
 
 #include "core/Library.h"
+#include "core/ThemeLoader.h"
 #include "KalvoxTheme.h"
 
 namespace {
 
 WNDPROC g_StockClassProcs[static_cast<int>(RestyledClass::Count)];
-HWND g_LastDialogSeen;
+thread_local HWND t_InnermostDialog;
 ATOM g_TrackbarAtom;
 SIZE g_CheckBoxGlyphSize = {13, 13};
 
@@ -75,15 +76,19 @@ void SetStockClassProc(RestyledClass which, WNDPROC procedure) {
 }
 
 bool ThemeGivesDialogBackground() {
-    return g_Colors.Dialog.Background.from != 0xFFFFFFFF;
+    return ThemeRecordsRead() && g_Colors.Dialog.Background.from != 0xFFFFFFFF;
 }
 
-HWND GetLastDialogSeen() {
-    return g_LastDialogSeen;
+HWND GetInnermostDialogOfThread() {
+    return t_InnermostDialog;
 }
 
-void SetLastDialogSeen(HWND dialog) {
-    g_LastDialogSeen = dialog;
+DialogProcedureScope::DialogProcedureScope(HWND dialog) : outer_(t_InnermostDialog) {
+    t_InnermostDialog = dialog;
+}
+
+DialogProcedureScope::~DialogProcedureScope() {
+    t_InnermostDialog = outer_;
 }
 
 ATOM GetTrackbarAtom() {

@@ -70,13 +70,25 @@ template <typename Record> Record* NewTaggedRecord(RecordKind kind) {
     return memory == nullptr ? nullptr : new (memory) Record();
 }
 
-// True when the loaded theme gives dialogs a background gradient.
+// True when the loaded theme gives dialogs a background gradient; never before the first
+// theme load.
 bool ThemeGivesDialogBackground();
 
-// The window that most recently entered the dialog class procedure; one window thread
-// is assumed, as the rectangle replacements carry no window.
-HWND GetLastDialogSeen();
-void SetLastDialogSeen(HWND dialog);
+// The innermost dialog whose class procedure runs on the calling thread, null outside
+// every dialog procedure: the rectangle replacements carry no window, and a dialog
+// procedure that sizes its own dialog runs inside its class procedure.
+HWND GetInnermostDialogOfThread();
+// Marks the dialog as the innermost one of the calling thread while the scope lives.
+class DialogProcedureScope {
+public:
+    explicit DialogProcedureScope(HWND dialog);
+    ~DialogProcedureScope();
+    DialogProcedureScope(const DialogProcedureScope&) = delete;
+    DialogProcedureScope& operator=(const DialogProcedureScope&) = delete;
+
+private:
+    HWND outer_;
+};
 
 // The trackbar class atom, read from the dummy trackbar at takeover; 0 before.
 ATOM GetTrackbarAtom();

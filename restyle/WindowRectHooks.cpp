@@ -13,7 +13,7 @@ template <typename Function> Function RealFunction(RestyleHook which, Function f
 }
 
 bool SkinnedFrameBorders(RECT* thickness) {
-    HWND dialog = GetLastDialogSeen();
+    HWND dialog = GetInnermostDialogOfThread();
     const DialogFrameSkinner* skinner = FindDialogFrameSkinner();
     if (dialog == nullptr || !IsWindow(dialog) || skinner == nullptr || skinner->borders == nullptr)
         return false;

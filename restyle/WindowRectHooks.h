@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
-// A dialog style while the last dialog seen carries a skinned frame: the rectangle grows
-// by the frame's borders. Otherwise the real function.
+// A dialog style while the innermost dialog procedure running on the calling thread is
+// that of a dialog with a skinned frame: the rectangle grows by the frame's borders, the
+// menu flag unused (the frame gives a menu no room). Otherwise the real function, so
+// windows of other threads and code outside dialog procedures get the real answer.
 BOOL WINAPI AdjustWindowRectExHook(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL WINAPI AdjustWindowRectHook(RECT* rect, DWORD style, BOOL menu);
 // SetWindowLongW for a Unicode window, so that an ANSI caller never turns it ANSI.

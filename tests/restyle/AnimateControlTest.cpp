@@ -115,6 +115,14 @@ struct RestyledParent {
     SUBCLASSDATA* record;
 };
 
+// The tests give the theme's records their own values, over a theme loaded once as in
+// every host: before any load the restyled controls keep the stock look.
+class LoadedThemeEnvironment : public testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(LoadColorScheme(L"no theme file.thm")); }
+};
+testing::Environment* const kLoadedTheme = testing::AddGlobalTestEnvironment(new LoadedThemeEnvironment);
+
 class AnimateControlTest : public testing::Test {
 protected:
     void SetUp() override { RegisterAnimateClass(); }

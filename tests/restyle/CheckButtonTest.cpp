@@ -5,8 +5,17 @@
 #include "restyle/ButtonTestSupport.h"
 #include "restyle/CheckButton.h"
 #include "support/DibSurface.h"
+#include "KalvoxTheme.h"
 
 namespace {
+
+// The tests give the theme's records their own values, over a theme loaded once as in
+// every host: before any load the restyled controls keep the stock look.
+class LoadedThemeEnvironment : public testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(LoadColorScheme(L"no theme file.thm")); }
+};
+testing::Environment* const kLoadedTheme = testing::AddGlobalTestEnvironment(new LoadedThemeEnvironment);
 
 class CheckButtonTest : public testing::Test {
 protected:

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "core/ComponentRegistry.h"
 #include "restyle/GlobalSubclass.h"
 #include "restyle/WindowRectHooks.h"
@@ -37,8 +39,19 @@ testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new
 
 const DWORD kCaptioned = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
-HWND MakeDialog(DWORD style, HWND parent = nullptr) {
-    return CreateTestDialog(DialogTemplate(style, 200, 150), parent);
+HWND MakeDialog(DWORD style, HWND parent = nullptr, DLGPROC procedure = nullptr) {
+    return CreateTestDialog(DialogTemplate(style, 200, 150), parent, procedure);
+}
+
+// Runs the test's step inside the dialog's procedure, where a dialog sizes itself.
+constexpr UINT kRunInside = WM_APP + 3;
+INT_PTR CALLBACK StepDialogProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+    if (message == kRunInside)
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+void RunInside(HWND dialog, const std::function<void()>& step) {
+    SendMessageW(dialog, kRunInside, 0, reinterpret_cast<LPARAM>(&step));
 }
 
 TEST(FramedDialog, WearsTheThemesFrameAndKeepsItsClientSize) {
@@ -99,7 +112,7 @@ TEST(FramedDialog, PagesAndUnskinnableDialogsGetNoFrame) {
 }
 
 TEST(FramedDialog, AdjustWindowRectCountsTheFrameBorders) {
-    HWND dialog = MakeDialog(kCaptioned);
+    HWND dialog = MakeDialog(kCaptioned, nullptr, StepDialogProc);
     ASSERT_NE(nullptr, FWSkin::FindSkinFrame(dialog));
     RECT thickness = {};
     ASSERT_TRUE(FWSkin::GetDialogFrameBorders(dialog, &thickness));
@@ -107,25 +120,29 @@ TEST(FramedDialog, AdjustWindowRectCountsTheFrameBorders) {
     EXPECT_EQ(30, thickness.top);
     EXPECT_EQ(4, thickness.right);
     EXPECT_EQ(4, thickness.bottom);
-    SendMessageW(dialog, WM_NULL, 0, 0); // the last dialog seen
-    RECT rect = {100, 100, 300, 200};
-    // The program's own imports are not redirected here: it holds the library itself.
-    EXPECT_TRUE(AdjustWindowRectExHook(&rect, kCaptioned, FALSE, 0));
-    const RECT expected = {96, 70, 304, 204};
-    EXPECT_TRUE(EqualRect(&expected, &rect))
-        << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
-    // The client rectangle the skinned dialog reports, grown back, is its window rectangle.
-    RECT client = {}, bounds = {};
-    GetClientRect(dialog, &client);
-    GetWindowRect(dialog, &bounds);
-    AdjustWindowRectExHook(&client, kCaptioned, FALSE, 0);
-    EXPECT_EQ(bounds.right - bounds.left, client.right - client.left);
-    EXPECT_EQ(bounds.bottom - bounds.top, client.bottom - client.top);
-    // Once the frame is gone the system's arithmetic is back.
-    DestroyWindow(dialog);
-    RECT stock = {100, 100, 300, 200}, real = stock;
-    AdjustWindowRectExHook(&stock, kCaptioned, FALSE, 0);
+    RunInside(dialog, [&] {
+        RECT rect = {100, 100, 300, 200};
+        // The program's own imports are not redirected here: it holds the library itself.
+        EXPECT_TRUE(AdjustWindowRectExHook(&rect, kCaptioned, FALSE, 0));
+        const RECT expected = {96, 70, 304, 204};
+        EXPECT_TRUE(EqualRect(&expected, &rect))
+            << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+        // The client rectangle the skinned dialog reports, grown back, is its window rectangle.
+        RECT client = {}, bounds = {};
+        GetClientRect(dialog, &client);
+        GetWindowRect(dialog, &bounds);
+        AdjustWindowRectExHook(&client, kCaptioned, FALSE, 0);
+        EXPECT_EQ(bounds.right - bounds.left, client.right - client.left);
+        EXPECT_EQ(bounds.bottom - bounds.top, client.bottom - client.top);
+    });
+    // Outside the dialog procedure, and once the frame is gone, the system's arithmetic.
+    RECT outside = {100, 100, 300, 200}, real = outside;
     AdjustWindowRectEx(&real, kCaptioned, FALSE, 0);
+    AdjustWindowRectExHook(&outside, kCaptioned, FALSE, 0);
+    EXPECT_TRUE(EqualRect(&real, &outside));
+    DestroyWindow(dialog);
+    RECT stock = {100, 100, 300, 200};
+    AdjustWindowRectExHook(&stock, kCaptioned, FALSE, 0);
     EXPECT_TRUE(EqualRect(&real, &stock));
 }
 

@@ -7,8 +7,10 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/ComponentRegistry.h"
 #include "core/ImportHook.h"
@@ -136,8 +138,21 @@ TEST(ClassTakeover, ReplacesTheThemedClassesAndKeepsTheirStockProcedures) {
     DestroyWindow(trackbar);
 }
 
-TEST(WindowRectangle, GrowsByTheSkinnedFrameOfTheLastDialogForDialogStylesOnly) {
-    HWND dialog = MakeDialog();
+// The rectangle replacements as the dialog procedure of a dialog calls them, on a private
+// message while the dialog's class procedure runs.
+constexpr UINT kAskRectangles = WM_APP + 21;
+std::function<void()> g_InsideDialogProcedure;
+INT_PTR CALLBACK AskingDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+    if (message == kAskRectangles && g_InsideDialogProcedure)
+        g_InsideDialogProcedure();
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// Inside the procedure of a skinned dialog, on its thread, the rectangle grows by the
+// frame for dialog styles only; outside every dialog procedure, and on another thread
+// while the dialog procedure runs, it is the real answer.
+TEST(WindowRectangle, GrowsByTheSkinnedFrameOnlyInsideTheDialogProcedureOfItsThread) {
+    HWND dialog = MakeDialog({}, WS_POPUP, nullptr, AskingDialogProc);
     ASSERT_NE(nullptr, dialog);
     const struct {
         DWORD style, exStyle;
@@ -146,33 +161,75 @@ TEST(WindowRectangle, GrowsByTheSkinnedFrameOfTheLastDialogForDialogStylesOnly) 
     } cases[] = {
         {WS_CAPTION | WS_SYSMENU, 0, FALSE, true},    {WS_CAPTION, 0, TRUE, true},
         {WS_POPUP, WS_EX_DLGMODALFRAME, FALSE, true}, {WS_CHILD, 0, FALSE, false},
-        {WS_POPUP | WS_BORDER, 0, TRUE, false},
+        {WS_POPUP | WS_BORDER, 0, TRUE, false},       {WS_OVERLAPPEDWINDOW, 0, TRUE, true},
     };
     auto real = FromProc<decltype(&AdjustWindowRectEx)>(
         GetRestyleHook(RestyleHook::AdjustWindowRectEx)->CallThrough());
-    for (bool skinned : {false, true}) {
-        if (skinned)
-            g_SkinnedWindows.insert(dialog);
-        SendMessageW(dialog, WM_NULL, 0, 0); // the last dialog seen
+    enum class Caller { DialogProcedure, OutsideOnItsThread, AnotherThread };
+    auto check = [&](bool skinned, Caller caller) {
         for (const auto& c : cases) {
             RECT got = {100, 100, 300, 200};
             RECT expected = got;
-            if (skinned && c.byFrame)
+            if (skinned && c.byFrame && caller == Caller::DialogProcedure)
                 expected = {95, 75, 306, 207};
             else
                 real(&expected, c.style, c.menu, c.exStyle);
             // The program's own imports are not redirected here: it holds the library itself.
             EXPECT_TRUE(AdjustWindowRectExHook(&got, c.style, c.menu, c.exStyle));
             EXPECT_TRUE(EqualRect(&expected, &got))
-                << c.style << " skinned " << skinned << ": " << got.left << "," << got.top << "," << got.right
-                << "," << got.bottom;
+                << c.style << " skinned " << skinned << " caller " << static_cast<int>(caller) << ": "
+                << got.left << "," << got.top << "," << got.right << "," << got.bottom;
             if (c.exStyle == 0) {
                 RECT plain = {100, 100, 300, 200};
                 AdjustWindowRectHook(&plain, c.style, c.menu);
                 EXPECT_TRUE(EqualRect(&expected, &plain)) << c.style;
             }
         }
+    };
+    for (bool skinned : {false, true}) {
+        if (skinned)
+            g_SkinnedWindows.insert(dialog);
+        g_InsideDialogProcedure = [&] {
+            check(skinned, Caller::DialogProcedure);
+            std::thread other([&] { check(skinned, Caller::AnotherThread); });
+            other.join();
+        };
+        SendMessageW(dialog, kAskRectangles, 0, 0);
+        g_InsideDialogProcedure = nullptr;
+        check(skinned, Caller::OutsideOnItsThread);
     }
+    g_SkinnedWindows.erase(dialog);
+    DestroyWindow(dialog);
+}
+
+// A skinned dialog that sizes itself from a client size at WM_INITDIALOG, as many dialog
+// procedures do, gets that client size inside the frame.
+TEST(WindowRectangle, ASkinnedDialogSizingItselfAtInitGetsItsClientSizeInsideTheFrame) {
+    static RECT sized;
+    DLGPROC sizing = [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message != WM_INITDIALOG)
+            return FALSE;
+        sized = {0, 0, 240, 120};
+        DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
+        AdjustWindowRectHook(&sized, style, FALSE);
+        SetWindowPos(dialog, nullptr, 0, 0, sized.right - sized.left, sized.bottom - sized.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    };
+    g_SkinTopLevelDialogs = true;
+    HWND dialog = MakeDialog({}, WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, sizing);
+    g_SkinTopLevelDialogs = false;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1u, g_SkinnedWindows.count(dialog));
+    const RECT inFrame = {-5, -25, 246, 127};
+    EXPECT_TRUE(EqualRect(&inFrame, &sized))
+        << sized.left << "," << sized.top << "," << sized.right << "," << sized.bottom;
+    // A plain main window sized now, with the skinned dialog open, gets the real chrome.
+    RECT plain = {0, 0, 400, 300};
+    RECT expected = plain;
+    AdjustWindowRectEx(&expected, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    AdjustWindowRectExHook(&plain, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    EXPECT_TRUE(EqualRect(&expected, &plain));
     g_SkinnedWindows.erase(dialog);
     DestroyWindow(dialog);
 }

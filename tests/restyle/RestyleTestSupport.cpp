@@ -73,9 +73,7 @@ WNDPROC ClassProcOf(const wchar_t* className) {
                                   GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr)
         return nullptr;
-    bool ansi = lstrcmpW(className, L"Static") == 0;
-    auto procedure = reinterpret_cast<WNDPROC>(ansi ? GetClassLongPtrA(window, GCLP_WNDPROC)
-                                                    : GetClassLongPtrW(window, GCLP_WNDPROC));
+    auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
     DestroyWindow(window);
     return procedure;
 }

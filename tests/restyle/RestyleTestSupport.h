@@ -29,8 +29,8 @@ PROC* ProgramImportSlot(const char* function);
 constexpr int kRestyledClassCount = 8;
 extern const wchar_t* const kRestyledClasses[kRestyledClassCount];
 extern WNDPROC g_ProceduresBefore[kRestyledClassCount];
-// The class procedure of a new window of the class; the Static class is taken over in
-// its ANSI form, so it is read that way. Null when no window can be made.
+// The class procedure of a new window of the class, in its Unicode form; null when no
+// window can be made.
 WNDPROC ClassProcOf(const wchar_t* className);
 // Registers the common-control classes and keeps each class's procedure as it is now.
 void KeepStockClassProcedures();

@@ -7,16 +7,25 @@ endif()
 
 # The restyling tests share a few helpers of their own.
 foreach(program GlobalSubclassTest ProgressBarTest RealDialogsTest RestyleApiTest RestyleUnloadTest
-    RestyleNoBackgroundTest FileDialogSeedTest DialogFrameSkinTest)
+    RestyleNoBackgroundTest RestyleBeforeThemeTest FileDialogSeedTest DialogFrameSkinTest)
   if(TARGET ${program})
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RestyleTestSupport.cpp)
     target_link_libraries(${program} PRIVATE psapi comdlg32 shell32)
   endif()
 endforeach()
 
-# The unload test loads the DLL itself.
+# The programs whose theme gives dialogs no background check the same.
+foreach(program RestyleNoBackgroundTest RestyleBeforeThemeTest)
+  if(TARGET ${program})
+    target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PlainRestyleChecks.cpp)
+  endif()
+endforeach()
+
+# The unload test loads the DLL itself, in its own process and in a host it starts.
 if(TARGET RestyleUnloadTest)
-  add_dependencies(RestyleUnloadTest Kalvox64)
+  add_executable(UnloadHost ${CMAKE_CURRENT_LIST_DIR}/unloadhost/UnloadHost.cpp)
+  target_link_libraries(UnloadHost PRIVATE kal_test_support)
+  add_dependencies(RestyleUnloadTest Kalvox64 UnloadHost)
 endif()
 
 # Modules that raise message boxes through their own imports: one loaded before the
@@ -27,4 +36,5 @@ foreach(caller MsgBoxCallerEarly MsgBoxCallerLate)
   set_target_properties(${caller} PROPERTIES PREFIX "")
   target_link_libraries(${caller} PRIVATE user32)
   add_dependencies(MessageBoxHooksTest ${caller})
+  add_dependencies(RestyleUnicodeTest ${caller})
 endforeach()
