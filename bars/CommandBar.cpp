@@ -290,9 +290,10 @@ namespace Kalvo {
 
 CCommandBar::CCommandBar()
     : m_hWnd(nullptr), m_pNext(g_CommandBars), m_pMenuBar(nullptr), m_pChevronMenu(nullptr),
-      m_pChevronToolBar(nullptr), m_cRef(0), m_pfnPrevProc(nullptr), m_bGradient(1), m_bGripper(1),
-      m_bChevrons(1), m_bGroup(0), m_bLocked(0), m_nLastWidth(0), m_bHideEmpty(1), m_Scheme(FrameWindow),
-      m_pColors(&g_Colors.FrameWindow.CommandBar), m_crPlain(kNoColour) {
+      m_pChevronToolBar(nullptr), m_pRetiredToolBar(nullptr), m_cRef(0), m_pfnPrevProc(nullptr),
+      m_bGradient(1), m_bGripper(1), m_bChevrons(1), m_bGroup(0), m_bLocked(0), m_nLastWidth(0),
+      m_bHideEmpty(1), m_Scheme(FrameWindow), m_pColors(&g_Colors.FrameWindow.CommandBar),
+      m_crPlain(kNoColour) {
     g_CommandBars = this;
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_COOL_CLASSES};
     InitCommonControlsEx(&classes);
@@ -318,6 +319,7 @@ CCommandBar::~CCommandBar() {
     delete m_pMenuBar;
     for (CToolBarXP* object : m_ToolBars)
         delete object;
+    delete m_pRetiredToolBar;
 }
 
 HRESULT STDMETHODCALLTYPE CCommandBar::QueryInterface(REFIID riid, void** object) {
@@ -409,7 +411,7 @@ BOOL STDMETHODCALLTYPE CCommandBar::SetToolBar(HWND toolbar) {
         auto owned = std::find(m_ToolBars.begin(), m_ToolBars.end(), object);
         if (owned != m_ToolBars.end()) {
             m_ToolBars.erase(owned);
-            delete object;
+            DeleteToolBarObject(object);
         }
         object = nullptr;
     }
@@ -686,20 +688,30 @@ CToolBarXP* CCommandBar::ObjectOfNotifier(HWND sender) const {
     return nullptr;
 }
 
+void CCommandBar::DeleteToolBarObject(CToolBarXP* object) {
+    if (object == m_pChevronToolBar)
+        m_pRetiredToolBar = object;
+    else
+        delete object;
+}
+
 void CCommandBar::RunChevronPopup(const NMREBARCHEVRON* chevron) {
     auto* toolbar = reinterpret_cast<CToolBarXP*>(chevron->lParam);
-    if (toolbar == nullptr || m_pChevronMenu != nullptr)
+    if (toolbar == nullptr || m_pChevronToolBar != nullptr)
         return;
+    // Building the popup already asks the host, which may let the bar go or replace the
+    // toolbar: the bar lives, and the toolbar's object stays, until the popup is done.
+    AddRef();
+    m_pChevronToolBar = toolbar;
     HWND parent = GetParent(m_hWnd);
     HMENU popup = BuildChevronMenu(ToolBarFields::Window(toolbar), parent);
-    if (popup == nullptr)
+    if (popup == nullptr) {
+        EndChevronPopup();
         return;
-    // The host may let the bar go from inside the popup; it lives until the popup is done.
-    AddRef();
+    }
     RECT excluded = chevron->rc;
     MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&excluded), 2);
     TPMPARAMS params = {sizeof(params), excluded};
-    m_pChevronToolBar = toolbar;
     m_pChevronMenu = new CMenu();
     m_pChevronMenu->AddRef();
     m_pChevronMenu->PrepareMenu(popup, m_hWnd);
@@ -709,8 +721,15 @@ void CCommandBar::RunChevronPopup(const NMREBARCHEVRON* chevron) {
     }
     m_pChevronMenu->Release();
     m_pChevronMenu = nullptr;
-    m_pChevronToolBar = nullptr;
     DestroyChevronMenu(popup);
+    EndChevronPopup();
+}
+
+// Clears the chevron state and drops the popup's reference, which may delete the bar.
+void CCommandBar::EndChevronPopup() {
+    m_pChevronToolBar = nullptr;
+    delete m_pRetiredToolBar;
+    m_pRetiredToolBar = nullptr;
     Release();
 }
 
