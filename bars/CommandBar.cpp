@@ -899,8 +899,11 @@ LRESULT CALLBACK CommandBarProcedures::Parent(HWND window, UINT message, WPARAM 
         return DefWindowProcA(window, message, wParam, lParam); // never ours without the block
     WNDPROC previous = *block;
     try {
-        if (lParam == 0) {
-            // nothing of ours comes without its record
+        if (message == WM_NCDESTROY) {
+            RestoreWindowProc(window, Parent, previous);
+            FreeParentBlock(window);
+        } else if (lParam == 0) {
+            // nothing else of ours comes without its record
         } else if (message == WM_NOTIFY &&
                    reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(RBN_CHEVRONPUSHED)) {
             if (CCommandBar* bar = BarOfNotification(reinterpret_cast<NMHDR*>(lParam))) {
@@ -919,9 +922,6 @@ LRESULT CALLBACK CommandBarProcedures::Parent(HWND window, UINT message, WPARAM 
         } else if (message == g_msgMenuGetImage) {
             if (CCommandBar* bar = BarWithChevronMenu())
                 return bar->AnswerChevronImage(reinterpret_cast<MENUIMAGE*>(lParam));
-        } else if (message == WM_NCDESTROY) {
-            RestoreWindowProc(window, Parent, previous);
-            FreeParentBlock(window);
         }
     } catch (...) {
         return 0;

@@ -10,7 +10,10 @@
 #include "core/Measure.h"
 #include "support/CommandBarTestSupport.h"
 #include "support/DibSurface.h"
+#include "support/ForeignSubclass.h"
 #include "support/TestPaths.h"
+
+#include <memory>
 
 using namespace cmdbar_test;
 
@@ -353,6 +356,44 @@ TEST_F(CommandBar, LastBarPutsTheParentBack) {
     second->Release();
     EXPECT_EQ(original, ProcOf(host));
     EXPECT_EQ(nullptr, GetPropA(host, "CmdBar::ParentSubclassing"));
+}
+
+// A parent destroyed while its bar lives loses our subclass and its block at its last
+// message, whether it is plain or a host's subclass sits on top of ours.
+TEST_F(CommandBar, ParentDestroyedWhileItsBarLivesTakesTheSubclassOff) {
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "a foreign subclass on top" : "a plain parent");
+        HostLog parentLog;
+        HWND parent = CreateHost(&parentLog);
+        ASSERT_TRUE(bar->Create(0, parent, 1, true));
+        void* block = GetPropA(parent, "CmdBar::ParentSubclassing");
+        ASSERT_NE(nullptr, block);
+        std::unique_ptr<ForeignSubclass> onTop;
+        if (foreign)
+            onTop = std::make_unique<ForeignSubclass>(parent);
+        // What the parent's own procedure sees at its last message, after ours ran.
+        bool propertyLeft = true;
+        WNDPROC procedure = nullptr;
+        BOOL blockInUse = TRUE;
+        parentLog.answer = [&](UINT message, WPARAM, LPARAM, bool*) -> LRESULT {
+            if (message == WM_NCDESTROY) {
+                propertyLeft = GetPropA(parent, "CmdBar::ParentSubclassing") != nullptr;
+                procedure = ProcOf(parent);
+                blockInUse = HeapValidate(GetProcessHeap(), 0, block);
+            }
+            return 0;
+        };
+        DestroyWindow(parent);
+        EXPECT_FALSE(propertyLeft);
+        EXPECT_FALSE(blockInUse) << "the block is freed";
+        if (foreign)
+            EXPECT_EQ(1, onTop->Count(WM_NCDESTROY));
+        else
+            EXPECT_EQ(HostProc, procedure) << "the parent's own procedure is back";
+        bar->Release();
+        bar = new Kalvo::CCommandBar();
+        bar->AddRef();
+    }
 }
 
 TEST_F(CommandBar, BarsWithoutChevronsLeaveTheParentAlone) {
