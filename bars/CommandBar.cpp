@@ -588,7 +588,21 @@ BOOL STDMETHODCALLTYPE CCommandBar::SaveState(LPCSTR subKey, LPCSTR prefix) {
 }
 
 BOOL STDMETHODCALLTYPE CCommandBar::LoadState(LPCSTR subKey, LPCSTR prefix) {
-    return LoadBandLayout(m_hWnd, subKey, prefix);
+    return LoadBandLayout(m_hWnd, subKey, prefix, [this](int index, DWORD style) {
+        TakeStoredHiding(index, (style & RBBS_HIDDEN) != 0);
+    });
+}
+
+// A band saved hidden stays hidden at the next AutoSize, unless it was hidden only
+// because it was empty: then it shows again once it has buttons.
+void CCommandBar::TakeStoredHiding(int index, bool hidden) {
+    CToolBarXP* object = BandObject(m_hWnd, index);
+    if (object == nullptr)
+        return;
+    if (!hidden)
+        object->ClearFlags(kBandHiddenByHost);
+    else if (!IsEmptyBand(index))
+        object->SetFlags(kBandHiddenByHost);
 }
 
 void STDMETHODCALLTYPE CCommandBar::GradientBackground(bool gradient) {

@@ -66,6 +66,7 @@ private:
     CToolBarXP* ObjectOfNotifier(HWND sender) const;
     int BandOfChild(HWND toolbar, bool firstToLast) const;
     bool IsEmptyBand(int index) const;
+    void TakeStoredHiding(int index, bool hidden);
     void RecalculateBands();
     void SetPlainColour();
     void RunChevronPopup(const NMREBARCHEVRON* chevron);

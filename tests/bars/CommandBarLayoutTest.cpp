@@ -192,7 +192,7 @@ TEST_F(CommandBarLayout, LoadRestoresOrderWidthsBreaksAndHiding) {
     REBARBANDINFOA changed = {};
     changed.cbSize = 112;
     changed.fMask = RBBIM_STYLE | RBBIM_SIZE;
-    changed.fStyle = RBBS_CHILDEDGE;
+    changed.fStyle = ReadBand(Rebar(), 0, RBBIM_STYLE).fStyle & ~RBBS_BREAK;
     changed.cx = 100;
     SendMessageA(Rebar(), RB_SETBANDINFOA, 0, reinterpret_cast<LPARAM>(&changed));
     SendMessageA(Rebar(), RB_SHOWBAND, 2, TRUE);
@@ -206,6 +206,86 @@ TEST_F(CommandBarLayout, LoadRestoresOrderWidthsBreaksAndHiding) {
         EXPECT_EQ(saved[i].cx, band.cx) << i;
     }
     EXPECT_TRUE(ReadBand(Rebar(), 2, RBBIM_STYLE).fStyle & RBBS_HIDDEN);
+}
+
+// What a saved hiding means for the next AutoSize: hidden by the host stays hidden, shown
+// is shown, and hidden only for want of buttons shows once the buttons are there.
+TEST_F(CommandBarLayout, SavedHidingHoldsAtTheNextAutoSize) {
+    HWND sparse = CreateToolbar(host, {{30, BTNS_BUTTON, TBSTATE_ENABLED | TBSTATE_HIDDEN, L"Late"}});
+    bar->AddToolBar(sparse, FALSE, 5);
+    auto hidden = [&](HWND toolbar) {
+        int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, toolbar == second ? 14 : 15, 0));
+        return (ReadBand(Rebar(), index, RBBIM_STYLE).fStyle & RBBS_HIDDEN) != 0;
+    };
+    auto showButtons = [&](HWND toolbar, int first, int count, bool show) {
+        for (int id = first; id < first + count; ++id)
+            SendMessageW(toolbar, TB_HIDEBUTTON, id, MAKELONG(!show, 0));
+        bar->AutoSize(toolbar);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> beforeSave;
+        std::function<void()> beforeLoad;
+        std::function<void()> afterLoad;
+        HWND toolbar;
+        bool hiddenAfter;
+    } cases[] = {
+        {"hidden by the host", [&] { bar->ShowToolBar(second, FALSE); },
+         [&] { bar->ShowToolBar(second, TRUE); }, [&] { bar->AutoSize(second); }, second, true},
+        {"shown, then emptied and filled", [&] { bar->ShowToolBar(second, TRUE); },
+         [&] { bar->ShowToolBar(second, FALSE); },
+         [&] {
+             showButtons(second, 20, 2, false);
+             showButtons(second, 20, 2, true);
+         },
+         second, false},
+        {"hidden for want of buttons", [] {}, [] {}, [&] { showButtons(sparse, 30, 1, true); }, sparse,
+         false},
+    };
+    for (const Case& c : cases) {
+        c.beforeSave();
+        ASSERT_TRUE(bar->SaveState(key.c_str(), "Main")) << c.name;
+        c.beforeLoad();
+        ASSERT_TRUE(bar->LoadState(key.c_str(), "Main")) << c.name;
+        c.afterLoad();
+        EXPECT_EQ(c.hiddenAfter, hidden(c.toolbar)) << c.name;
+    }
+}
+
+// A save of fewer bands takes away the later values of an earlier one; a stored record
+// gives only the row break and the hiding; a save without a key name writes nothing.
+TEST_F(CommandBarLayout, SavesReplaceEarlierSavesWhole) {
+    HWND third = CreateToolbar(host, TextButtons(30, 2));
+    bar->AddToolBar(third, FALSE, 6);
+    ASSERT_TRUE(bar->SaveState(key.c_str(), "Main"));
+    DWORD type = 0;
+    ASSERT_EQ(kRecordSize, ReadValue("Main #3", &type).size());
+    bar->RemoveToolBar(third);
+    ASSERT_TRUE(bar->SaveState(key.c_str(), "Main"));
+    EXPECT_TRUE(ReadValue("Main #3", &type).empty()) << "the earlier save's fourth band";
+    EXPECT_EQ(kRecordSize, ReadValue("Main #2", &type).size());
+
+    int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 2, 0));
+    DWORD style = ReadBand(Rebar(), index, RBBIM_STYLE).fStyle;
+    std::vector<BYTE> record = ReadValue(("Main #" + std::to_string(index)).c_str(), &type);
+    ASSERT_EQ(kRecordSize, record.size());
+    const UINT everything = 0xFFFFFFFF;
+    std::memcpy(record.data() + 8, &everything, 4);
+    WriteValue("All #0", REG_BINARY, record.data(), kRecordSize);
+    ASSERT_TRUE(bar->LoadState(key.c_str(), "All"));
+    EXPECT_EQ(style | RBBS_BREAK | RBBS_HIDDEN, ReadBand(Rebar(), 0, RBBIM_STYLE).fStyle);
+
+    std::string prefix = "KalvoxRootTest" + std::to_string(GetCurrentProcessId());
+    for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_FALSE(bar->SaveState(name, prefix.c_str())) << (name ? "empty" : "null");
+        std::string value = prefix + " #0";
+        DWORD size = 0;
+        EXPECT_NE(ERROR_SUCCESS, RegGetValueA(HKEY_CURRENT_USER, nullptr, value.c_str(), RRF_RT_ANY, nullptr,
+                                              nullptr, &size))
+            << "nothing in the root of HKEY_CURRENT_USER";
+        for (int i = 0; i < 4; ++i)
+            RegDeleteKeyValueA(HKEY_CURRENT_USER, nullptr, (prefix + " #" + std::to_string(i)).c_str());
+    }
 }
 
 TEST_F(CommandBarLayout, MalformedValuesAreIgnored) {
