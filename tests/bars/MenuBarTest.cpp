@@ -208,6 +208,31 @@ TEST_F(MenuBar, LetterOfACommandItemPostsItsCommand) {
     EXPECT_EQ((Seen{{WM_INITMENU, 0}, {WM_COMMAND, 900}}), HostSaw());
 }
 
+// The letter of a grayed item is no match: keyboard mode goes on, nothing opens or posts.
+TEST_F(MenuBar, LettersOfGrayedItemsDoNothing) {
+    struct Case {
+        const char* name;
+        int position;
+        UINT letter;
+    } cases[] = {{"a grayed command", 2, 'H'}, {"a grayed popup", 1, 'E'}};
+    for (const Case& c : cases) {
+        EnableMenuItem(menu, c.position, MF_BYPOSITION | MF_GRAYED);
+        Load();
+        std::vector<int> hot;
+        EXPECT_TRUE(RunScripted({Key(c.letter), Probe(&hot), Key(VK_ESCAPE)}, [&] {
+            bar->OnSysCommand(SC_KEYMENU, 0);
+        })) << c.name;
+        Pump();
+        EXPECT_EQ((Seen{{WM_INITMENU, 0}}), HostSaw()) << c.name;
+        EXPECT_EQ(std::vector<int>{0}, hot) << c.name << ": still in keyboard mode";
+        log.received.clear();
+        EXPECT_EQ(0, bar->OnMenuChar(c.letter)) << c.name;
+        Pump();
+        EXPECT_EQ(Seen{}, HostSaw()) << c.name;
+        EnableMenuItem(menu, c.position, MF_BYPOSITION | MF_ENABLED);
+    }
+}
+
 TEST_F(MenuBar, EnterOpensThePopupAndRightMovesToTheNext) {
     Load();
     std::vector<int> hot;
