@@ -728,13 +728,17 @@ void CCommandBar::RunChevronPopup(const NMREBARCHEVRON* chevron) {
     TPMPARAMS params = {sizeof(params), excluded};
     m_pChevronMenu = new CMenu();
     m_pChevronMenu->AddRef();
-    m_pChevronMenu->PrepareMenu(popup, m_hWnd);
-    ::TrackPopupMenuEx(popup, TPM_VERTICAL, excluded.left, excluded.bottom, parent, &params);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, 0x20D, PM_REMOVE)) {
+    {
+        // The host's submenus get their own item types back.
+        ScopedOwnerDraw marks(popup);
+        m_pChevronMenu->PrepareMenu(popup, m_hWnd);
+        ::TrackPopupMenuEx(popup, TPM_VERTICAL, excluded.left, excluded.bottom, parent, &params);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, 0x20D, PM_REMOVE)) {
+        }
+        m_pChevronMenu->Release();
+        m_pChevronMenu = nullptr;
     }
-    m_pChevronMenu->Release();
-    m_pChevronMenu = nullptr;
     DestroyChevronMenu(popup);
     EndChevronPopup();
 }

@@ -224,6 +224,7 @@ void CMenuBarXP::TrackPopup(bool commandIfNoPopup) {
     g_TrackingBar = this;
     HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId());
     g_MessageFilterHook = hook;
+    ScopedOwnerDraw marks(sub);
     PrepareMenu(sub, m_hWnd);
     m_bEscape = 0;
     g_PendingPopup = m_nCurrent;

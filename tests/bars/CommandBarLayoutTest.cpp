@@ -675,4 +675,37 @@ TEST_F(CommandBarLayout, BarReleasedWhileItsChevronPopupIsBuilt) {
     EXPECT_EQ(stock, ProcOf(rebar)) << "the bar went when the popup was done";
 }
 
+bool IsOwnerDrawn(HMENU menu, int position) {
+    MENUITEMINFOW info = {sizeof(info), MIIM_FTYPE};
+    GetMenuItemInfoW(menu, position, TRUE, &info);
+    return (info.fType & MFT_OWNERDRAW) != 0;
+}
+
+// The host's drop-down shown in a chevron popup has its own item types again afterwards,
+// when the host shows it itself under the unclipped button; its own owner-drawn item
+// stays so.
+TEST_F(CommandBarLayout, ChevronSubmenusGetTheirItemTypesBack) {
+    HMENU dropMenu = CreatePopupMenu();
+    AppendMenuW(dropMenu, MF_STRING, 501, L"Inner");
+    AppendMenuW(dropMenu, MF_OWNERDRAW, 502, reinterpret_cast<LPCWSTR>(0x1234));
+    log.answer = [&](UINT message, WPARAM, LPARAM lParam, bool* handled) -> LRESULT {
+        if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != TBN_DROPDOWN)
+            return 0;
+        *handled = true;
+        return reinterpret_cast<LRESULT>(dropMenu);
+    };
+    HWND toolbar = CreateToolbar(host, {{10, BTNS_BUTTON, TBSTATE_ENABLED, L"Alpha"},
+                                        {14, BTNS_WHOLEDROPDOWN, TBSTATE_ENABLED, L"Drop"}});
+    bar->AddToolBar(toolbar, TRUE, 9);
+    ChevronWatch watch;
+    bool drawnWhileOpen = false;
+    watch.inside = [&] { drawnWhileOpen = IsOwnerDrawn(dropMenu, 0); };
+    RunChevronPopup(bar, host, toolbar, 19, 1, &watch);
+    ASSERT_TRUE(watch.inspected);
+    EXPECT_TRUE(drawnWhileOpen) << "the popup drew the submenu's items";
+    EXPECT_FALSE(IsOwnerDrawn(dropMenu, 0));
+    EXPECT_TRUE(IsOwnerDrawn(dropMenu, 1)) << "the host's own";
+    DestroyMenu(dropMenu);
+}
+
 } // namespace

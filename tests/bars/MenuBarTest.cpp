@@ -233,6 +233,41 @@ TEST_F(MenuBar, LettersOfGrayedItemsDoNothing) {
     }
 }
 
+bool IsOwnerDrawn(HMENU menu, int position) {
+    MENUITEMINFOW info = {sizeof(info), MIIM_FTYPE};
+    GetMenuItemInfoW(menu, position, TRUE, &info);
+    return (info.fType & MFT_OWNERDRAW) != 0;
+}
+
+// After its popup the host's drop-down has its own item types again, so that the host can
+// show it as a context menu, where no one draws owner-drawn items. An item the host adds
+// as the popup opens does not mislead it, and the host's own owner-drawn item stays so.
+TEST_F(MenuBar, DropDownsGetTheirItemTypesBack) {
+    HMENU file = GetSubMenu(menu, 0);
+    HMENU recent = CreatePopupMenu();
+    AppendMenuW(recent, MF_STRING, 110, L"One");
+    AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), L"&Recent");
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(file, MF_OWNERDRAW, 103, reinterpret_cast<LPCWSTR>(0x1234));
+    bool inserted = false;
+    log.answer = [&](UINT message, WPARAM wParam, LPARAM, bool*) -> LRESULT {
+        if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == file && !inserted)
+            inserted = InsertMenuW(file, 0, MF_BYPOSITION | MF_STRING, 150, L"&New");
+        return 0;
+    };
+    Load();
+    bool drawnWhileOpen = false;
+    ASSERT_TRUE(RunScripted(
+        {Key(VK_RETURN), [&] { drawnWhileOpen = IsOwnerDrawn(file, 1); }, Key(VK_ESCAPE), Key(VK_ESCAPE)},
+        [&] { bar->OnSysCommand(SC_KEYMENU, 0); }));
+    ASSERT_TRUE(inserted);
+    EXPECT_TRUE(drawnWhileOpen) << "the popup drew its items";
+    ASSERT_EQ(6, GetMenuItemCount(file));
+    for (int position = 0; position < 6; ++position)
+        EXPECT_EQ(GetMenuItemID(file, position) == 103, IsOwnerDrawn(file, position)) << position;
+    EXPECT_FALSE(IsOwnerDrawn(recent, 0));
+}
+
 TEST_F(MenuBar, EnterOpensThePopupAndRightMovesToTheNext) {
     Load();
     std::vector<int> hot;
