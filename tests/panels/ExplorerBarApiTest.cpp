@@ -523,6 +523,32 @@ TEST_F(ExplorerBarTest, HeaderClicksNotifyAroundTheChangeAndItemClicksCommand) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// One move sets the hot group and the hot item together: from an item onto a header, the
+// click runs only the header; from a header onto an item, the click runs the item.
+TEST_F(ExplorerBarTest, OneMoveSetsTheHotGroupAndTheHotItem) {
+    Fill();
+    POINT one = ItemPoint(101);
+    POINT alpha = HeaderPoint(0);
+    Hover(one);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(alpha.x, alpha.y));
+    Press(alpha);
+    ASSERT_EQ(parent.received.size(), 2u) << "the header's two notifications, and no command";
+    EXPECT_EQ(parent.received[1].code, static_cast<UINT>(EBN_GROUPCHANGED));
+    EXPECT_EQ(Send(EBM_GETSELECTEDITEM), 0);
+    parent.received.clear();
+
+    POINT beta = HeaderPoint(1);
+    POINT three = ItemPoint(201);
+    Hover(beta);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(three.x, three.y));
+    Press(three);
+    ASSERT_EQ(parent.received.size(), 1u);
+    EXPECT_EQ(parent.received[0].message, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(parent.received[0].code, 201u);
+    EXPECT_EQ(Send(EBM_GETSELECTEDITEM), 201);
+    EXPECT_EQ(Send(EBM_ISGROUPEXPANDED, 1), 1) << "the header was not clicked";
+}
+
 TEST_F(ExplorerBarTest, LabelsAndDisabledItemsSendNoCommand) {
     Fill();
     Click(ItemPoint(102));
@@ -536,7 +562,7 @@ TEST_F(ExplorerBarTest, LabelsAndDisabledItemsSendNoCommand) {
 TEST_F(ExplorerBarTest, AParentThatCancelsKeepsTheGroupAndTheReleaseClicksNothing) {
     Fill();
     parent.hook = [](NMEBGROUP* notice) { notice->cancel = 1; };
-    // The item stays hot while the mouse moves onto the header.
+    // The mouse comes to the header from an item.
     Hover(ItemPoint(101));
     POINT header = HeaderPoint(0);
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(header.x, header.y));
