@@ -37,12 +37,12 @@ int DirectUI::GetContentHeight() {
 
 int DirectUI::CalcContentHeight() {
     WindowDC screen(nullptr);
-    int total = verticalMargin;
+    LONGLONG total = verticalMargin;
     for (int i = 0; i < groups.GetCount(); ++i) {
         groups[i]->Measure(screen);
-        total += groups[i]->GetHeight() + verticalMargin;
+        total += static_cast<LONGLONG>(groups[i]->GetHeight()) + verticalMargin;
     }
-    return total;
+    return ClampExtent(total);
 }
 
 RECT* DirectUI::GetContentRect(RECT* out) {
@@ -83,8 +83,8 @@ void DirectUI::GetGroupRects(int top, RECT* rects, int count) {
     for (int i = 0; i < count && i < groups.GetCount(); ++i) {
         rects[i].left = horizontalMargin;
         rects[i].right = client.right - horizontalMargin;
-        rects[i].top = bottom + verticalMargin;
-        rects[i].bottom = rects[i].top + groups[i]->GetHeight();
+        rects[i].top = EdgeBelow(bottom, verticalMargin);
+        rects[i].bottom = EdgeBelow(rects[i].top, groups[i]->GetHeight());
         bottom = rects[i].bottom;
     }
 }
