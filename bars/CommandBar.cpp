@@ -430,11 +430,14 @@ BOOL STDMETHODCALLTYPE CCommandBar::SetToolBar(HWND toolbar) {
 }
 
 BOOL STDMETHODCALLTYPE CCommandBar::AddToolBar(HWND toolbar, BOOL newRow, UINT id) {
-    if (!CanWrap(toolbar, nullptr))
+    // Kept in 16 bits, the band id of a large id wraps; it must not become the menu band's
+    // or the main toolbar's.
+    auto bandId = static_cast<WORD>(id + kAddedBandBase);
+    if (bandId == kMenuBandId || bandId == kMainToolBarId || !CanWrap(toolbar, nullptr))
         return FALSE;
     auto* object = new CToolBarXP();
     m_ToolBars.push_back(object);
-    return InsertToolBarBand(toolbar, object, -1, static_cast<WORD>(id + kAddedBandBase), newRow);
+    return InsertToolBarBand(toolbar, object, -1, bandId, newRow);
 }
 
 // A second wrapper on a toolbar would chain the toolbar procedure to itself.

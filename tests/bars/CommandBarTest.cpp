@@ -112,6 +112,34 @@ TEST_F(CommandBar, BandsNeedTheRebarAndAToolbarOfTheirOwn) {
     EXPECT_FALSE(bar->AddToolBar(nullptr, FALSE, 3));
 }
 
+// An added toolbar's band id is its id + 10 kept in 16 bits: the ids that wrap onto the
+// menu band's or the main toolbar's are refused, any other is taken, the same one twice too.
+TEST_F(CommandBar, AddedToolbarsNeverTakeTheFixedBandIds) {
+    ASSERT_TRUE(bar->Create(0, host, 1, true));
+    struct Case {
+        UINT id;
+        bool accepted;
+        UINT bandId;
+    } cases[] = {
+        {65527, false, 1}, {65528, false, 2}, {0xFFFFFFF7u, false, 1}, {65526, true, 0},
+        {65529, true, 3},  {5, true, 15},     {5, true, 15},           {65536 + 5, true, 15},
+    };
+    for (const Case& c : cases) {
+        HWND toolbar = CreateToolbar(host, TextButtons(10, 1));
+        EXPECT_EQ(c.accepted, bar->AddToolBar(toolbar, FALSE, c.id) != FALSE) << c.id;
+        int index = -1;
+        for (int i = 0; i < BandCount(Rebar()); ++i)
+            if (ReadBand(Rebar(), i, RBBIM_CHILD).hwndChild == toolbar)
+                index = i;
+        EXPECT_EQ(c.accepted, index >= 0) << c.id;
+        EXPECT_EQ(c.accepted, GetPropA(toolbar, "CToolBarXP") != nullptr) << c.id;
+        if (index >= 0)
+            EXPECT_EQ(c.bandId, ReadBand(Rebar(), index, RBBIM_ID).wID) << c.id;
+    }
+    EXPECT_EQ(-1, IndexOf(1));
+    EXPECT_EQ(-1, IndexOf(2));
+}
+
 TEST_F(CommandBar, KalCreateInstanceGivesTheBar) {
     auto* made = static_cast<Kalvo::ICommandBar*>(kalCreateInstance(Kalvo::IID_ICommandBar));
     ASSERT_NE(nullptr, made);
