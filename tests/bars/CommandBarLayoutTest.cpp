@@ -675,12 +675,6 @@ TEST_F(CommandBarLayout, BarReleasedWhileItsChevronPopupIsBuilt) {
     EXPECT_EQ(stock, ProcOf(rebar)) << "the bar went when the popup was done";
 }
 
-bool IsOwnerDrawn(HMENU menu, int position) {
-    MENUITEMINFOW info = {sizeof(info), MIIM_FTYPE};
-    GetMenuItemInfoW(menu, position, TRUE, &info);
-    return (info.fType & MFT_OWNERDRAW) != 0;
-}
-
 // The host's drop-down shown in a chevron popup has its own item types again afterwards,
 // when the host shows it itself under the unclipped button; its own owner-drawn item
 // stays so.

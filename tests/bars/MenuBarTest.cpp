@@ -233,12 +233,6 @@ TEST_F(MenuBar, LettersOfGrayedItemsDoNothing) {
     }
 }
 
-bool IsOwnerDrawn(HMENU menu, int position) {
-    MENUITEMINFOW info = {sizeof(info), MIIM_FTYPE};
-    GetMenuItemInfoW(menu, position, TRUE, &info);
-    return (info.fType & MFT_OWNERDRAW) != 0;
-}
-
 // After its popup the host's drop-down has its own item types again, so that the host can
 // show it as a context menu, where no one draws owner-drawn items. An item the host adds
 // as the popup opens does not mislead it, and the host's own owner-drawn item stays so.
