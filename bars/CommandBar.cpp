@@ -290,9 +290,10 @@ namespace Kalvo {
 
 CCommandBar::CCommandBar()
     : m_hWnd(nullptr), m_pNext(g_CommandBars), m_pMenuBar(nullptr), m_pChevronMenu(nullptr),
-      m_pChevronToolBar(nullptr), m_cRef(0), m_pfnPrevProc(nullptr), m_bGradient(1), m_bGripper(1),
-      m_bChevrons(1), m_bGroup(0), m_bLocked(0), m_nLastWidth(0), m_bHideEmpty(1), m_Scheme(FrameWindow),
-      m_pColors(&g_Colors.FrameWindow.CommandBar), m_crPlain(kNoColour) {
+      m_pChevronToolBar(nullptr), m_pRetiredToolBar(nullptr), m_cRef(0), m_pfnPrevProc(nullptr),
+      m_bGradient(1), m_bGripper(1), m_bChevrons(1), m_bGroup(0), m_bLocked(0), m_nLastWidth(0),
+      m_bHideEmpty(1), m_Scheme(FrameWindow), m_pColors(&g_Colors.FrameWindow.CommandBar),
+      m_crPlain(kNoColour) {
     g_CommandBars = this;
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_COOL_CLASSES};
     InitCommonControlsEx(&classes);
@@ -318,6 +319,7 @@ CCommandBar::~CCommandBar() {
     delete m_pMenuBar;
     for (CToolBarXP* object : m_ToolBars)
         delete object;
+    delete m_pRetiredToolBar;
 }
 
 HRESULT STDMETHODCALLTYPE CCommandBar::QueryInterface(REFIID riid, void** object) {
@@ -409,7 +411,7 @@ BOOL STDMETHODCALLTYPE CCommandBar::SetToolBar(HWND toolbar) {
         auto owned = std::find(m_ToolBars.begin(), m_ToolBars.end(), object);
         if (owned != m_ToolBars.end()) {
             m_ToolBars.erase(owned);
-            delete object;
+            DeleteToolBarObject(object);
         }
         object = nullptr;
     }
@@ -428,11 +430,14 @@ BOOL STDMETHODCALLTYPE CCommandBar::SetToolBar(HWND toolbar) {
 }
 
 BOOL STDMETHODCALLTYPE CCommandBar::AddToolBar(HWND toolbar, BOOL newRow, UINT id) {
-    if (!CanWrap(toolbar, nullptr))
+    // Kept in 16 bits, the band id of a large id wraps; it must not become the menu band's
+    // or the main toolbar's.
+    auto bandId = static_cast<WORD>(id + kAddedBandBase);
+    if (bandId == kMenuBandId || bandId == kMainToolBarId || !CanWrap(toolbar, nullptr))
         return FALSE;
     auto* object = new CToolBarXP();
     m_ToolBars.push_back(object);
-    return InsertToolBarBand(toolbar, object, -1, static_cast<WORD>(id + kAddedBandBase), newRow);
+    return InsertToolBarBand(toolbar, object, -1, bandId, newRow);
 }
 
 // A second wrapper on a toolbar would chain the toolbar procedure to itself.
@@ -586,7 +591,21 @@ BOOL STDMETHODCALLTYPE CCommandBar::SaveState(LPCSTR subKey, LPCSTR prefix) {
 }
 
 BOOL STDMETHODCALLTYPE CCommandBar::LoadState(LPCSTR subKey, LPCSTR prefix) {
-    return LoadBandLayout(m_hWnd, subKey, prefix);
+    return LoadBandLayout(m_hWnd, subKey, prefix, [this](int index, DWORD style) {
+        TakeStoredHiding(index, (style & RBBS_HIDDEN) != 0);
+    });
+}
+
+// A band saved hidden stays hidden at the next AutoSize, unless it was hidden only
+// because it was empty: then it shows again once it has buttons.
+void CCommandBar::TakeStoredHiding(int index, bool hidden) {
+    CToolBarXP* object = BandObject(m_hWnd, index);
+    if (object == nullptr)
+        return;
+    if (!hidden)
+        object->ClearFlags(kBandHiddenByHost);
+    else if (!IsEmptyBand(index))
+        object->SetFlags(kBandHiddenByHost);
 }
 
 void STDMETHODCALLTYPE CCommandBar::GradientBackground(bool gradient) {
@@ -686,31 +705,52 @@ CToolBarXP* CCommandBar::ObjectOfNotifier(HWND sender) const {
     return nullptr;
 }
 
+void CCommandBar::DeleteToolBarObject(CToolBarXP* object) {
+    if (object == m_pChevronToolBar)
+        m_pRetiredToolBar = object;
+    else
+        delete object;
+}
+
 void CCommandBar::RunChevronPopup(const NMREBARCHEVRON* chevron) {
     auto* toolbar = reinterpret_cast<CToolBarXP*>(chevron->lParam);
-    if (toolbar == nullptr || m_pChevronMenu != nullptr)
+    if (toolbar == nullptr || m_pChevronToolBar != nullptr)
         return;
+    // Building the popup already asks the host, which may let the bar go or replace the
+    // toolbar: the bar lives, and the toolbar's object stays, until the popup is done.
+    AddRef();
+    m_pChevronToolBar = toolbar;
     HWND parent = GetParent(m_hWnd);
     HMENU popup = BuildChevronMenu(ToolBarFields::Window(toolbar), parent);
-    if (popup == nullptr)
+    if (popup == nullptr) {
+        EndChevronPopup();
         return;
-    // The host may let the bar go from inside the popup; it lives until the popup is done.
-    AddRef();
+    }
     RECT excluded = chevron->rc;
     MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&excluded), 2);
     TPMPARAMS params = {sizeof(params), excluded};
-    m_pChevronToolBar = toolbar;
     m_pChevronMenu = new CMenu();
     m_pChevronMenu->AddRef();
-    m_pChevronMenu->PrepareMenu(popup, m_hWnd);
-    ::TrackPopupMenuEx(popup, TPM_VERTICAL, excluded.left, excluded.bottom, parent, &params);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, 0x20D, PM_REMOVE)) {
+    {
+        // The host's submenus get their own item types back.
+        ScopedOwnerDraw marks(popup);
+        m_pChevronMenu->PrepareMenu(popup, m_hWnd);
+        ::TrackPopupMenuEx(popup, TPM_VERTICAL, excluded.left, excluded.bottom, parent, &params);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, 0x20D, PM_REMOVE)) {
+        }
+        m_pChevronMenu->Release();
+        m_pChevronMenu = nullptr;
     }
-    m_pChevronMenu->Release();
-    m_pChevronMenu = nullptr;
-    m_pChevronToolBar = nullptr;
     DestroyChevronMenu(popup);
+    EndChevronPopup();
+}
+
+// Clears the chevron state and drops the popup's reference, which may delete the bar.
+void CCommandBar::EndChevronPopup() {
+    m_pChevronToolBar = nullptr;
+    delete m_pRetiredToolBar;
+    m_pRetiredToolBar = nullptr;
     Release();
 }
 
@@ -880,8 +920,11 @@ LRESULT CALLBACK CommandBarProcedures::Parent(HWND window, UINT message, WPARAM 
         return DefWindowProcA(window, message, wParam, lParam); // never ours without the block
     WNDPROC previous = *block;
     try {
-        if (lParam == 0) {
-            // nothing of ours comes without its record
+        if (message == WM_NCDESTROY) {
+            RestoreWindowProc(window, Parent, previous);
+            FreeParentBlock(window);
+        } else if (lParam == 0) {
+            // nothing else of ours comes without its record
         } else if (message == WM_NOTIFY &&
                    reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(RBN_CHEVRONPUSHED)) {
             if (CCommandBar* bar = BarOfNotification(reinterpret_cast<NMHDR*>(lParam))) {
@@ -900,9 +943,6 @@ LRESULT CALLBACK CommandBarProcedures::Parent(HWND window, UINT message, WPARAM 
         } else if (message == g_msgMenuGetImage) {
             if (CCommandBar* bar = BarWithChevronMenu())
                 return bar->AnswerChevronImage(reinterpret_cast<MENUIMAGE*>(lParam));
-        } else if (message == WM_NCDESTROY) {
-            RestoreWindowProc(window, Parent, previous);
-            FreeParentBlock(window);
         }
     } catch (...) {
         return 0;

@@ -66,9 +66,13 @@ private:
     CToolBarXP* ObjectOfNotifier(HWND sender) const;
     int BandOfChild(HWND toolbar, bool firstToLast) const;
     bool IsEmptyBand(int index) const;
+    void TakeStoredHiding(int index, bool hidden);
     void RecalculateBands();
     void SetPlainColour();
     void RunChevronPopup(const NMREBARCHEVRON* chevron);
+    void EndChevronPopup();
+    // The chevron toolbar's object waits for its popup to end.
+    void DeleteToolBarObject(CToolBarXP* object);
     LRESULT AnswerChevronImage(MENUIMAGE* image) const;
 
     HWND m_hWnd;
@@ -77,6 +81,9 @@ private:
     CMenu* m_pChevronMenu;
     std::vector<CToolBarXP*> m_ToolBars;
     CToolBarXP* m_pChevronToolBar;
+    // The chevron toolbar's object after SetToolBar replaced it during its popup: the
+    // popup still asks about its buttons, so it is deleted when the popup is done.
+    CToolBarXP* m_pRetiredToolBar;
     LONG m_cRef;
     WNDPROC m_pfnPrevProc;
     BYTE m_bGradient;

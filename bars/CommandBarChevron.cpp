@@ -35,6 +35,9 @@ void AnsiToWide(const char* text, wchar_t* buffer) {
 }
 
 // The tooltip text the host gives for a button without text; empty when it gives none.
+// The answer is read as the stock tooltip reads it: a null pointer names the inline
+// buffer, the callback marker gives nothing, any other value below 0x10000 is a string id
+// (of the executable when no instance is named) and everything else is text.
 void AskButtonText(HWND toolbar, HWND host, UINT command, wchar_t* buffer) {
     NMTTDISPINFOA info = {};
     info.hdr.hwndFrom = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0));
@@ -43,14 +46,17 @@ void AskButtonText(HWND toolbar, HWND host, UINT command, wchar_t* buffer) {
     SendMessageA(host, WM_NOTIFY, command, reinterpret_cast<LPARAM>(&info));
     buffer[0] = L'\0';
     auto pointer = reinterpret_cast<ULONG_PTR>(info.lpszText);
-    if (info.hinst != nullptr && pointer < kStringIdLimit) {
-        if (LoadStringW(info.hinst, static_cast<UINT>(pointer), buffer, kTextLength) <= 0)
-            buffer[0] = L'\0';
-    } else if (info.lpszText != nullptr) {
-        AnsiToWide(info.lpszText, buffer);
-    } else {
+    if (info.lpszText == nullptr) {
         info.szText[sizeof(info.szText) - 1] = '\0';
         AnsiToWide(info.szText, buffer);
+    } else if (info.lpszText == LPSTR_TEXTCALLBACKA) {
+        // the host has no text for it
+    } else if (pointer < kStringIdLimit) {
+        HINSTANCE instance = info.hinst != nullptr ? info.hinst : GetModuleHandleW(nullptr);
+        if (LoadStringW(instance, static_cast<UINT>(pointer), buffer, kTextLength) <= 0)
+            buffer[0] = L'\0';
+    } else {
+        AnsiToWide(info.lpszText, buffer);
     }
 }
 

@@ -73,21 +73,54 @@ void ReadItem(HMENU menu, UINT id, UINT mask, MENUITEMINFOW* info, wchar_t* text
     }
 }
 
-void MarkOwnerDrawn(HMENU menu) {
+// Every item of the menu and its submenus becomes owner-drawn; those that were not yet
+// are noted in marked when it is given.
+void MarkOwnerDrawn(HMENU menu, std::vector<ScopedOwnerDraw::Marked>* marked) {
     int count = GetMenuItemCount(menu);
     for (int position = 0; position < count; ++position) {
         MENUITEMINFOW info = {};
         info.cbSize = sizeof(info);
-        info.fMask = MIIM_SUBMENU | MIIM_FTYPE;
+        info.fMask = MIIM_SUBMENU | MIIM_FTYPE | MIIM_ID;
         if (!GetMenuItemInfoW(menu, position, TRUE, &info))
             continue;
         if (info.hSubMenu != nullptr)
-            MarkOwnerDrawn(info.hSubMenu);
+            MarkOwnerDrawn(info.hSubMenu, marked);
         if (info.fType & MFT_OWNERDRAW)
             continue;
         info.fMask = MIIM_FTYPE;
         info.fType |= MFT_OWNERDRAW;
-        SetMenuItemInfoW(menu, position, TRUE, &info);
+        if (SetMenuItemInfoW(menu, position, TRUE, &info) && marked != nullptr)
+            marked->push_back({menu, info.wID, info.hSubMenu, position});
+    }
+}
+
+bool IsMarkedItem(HMENU menu, int position, const ScopedOwnerDraw::Marked& marked) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_SUBMENU | MIIM_FTYPE | MIIM_ID;
+    return GetMenuItemInfoW(menu, position, TRUE, &info) && (info.fType & MFT_OWNERDRAW) &&
+           info.wID == marked.id && info.hSubMenu == marked.submenu;
+}
+
+// The item is looked for where it was marked, then anywhere in its menu; one that the
+// host deleted is not found.
+void UnmarkOwnerDrawn(const ScopedOwnerDraw::Marked& marked) {
+    if (!IsMenu(marked.menu))
+        return;
+    int position = marked.position;
+    if (!IsMarkedItem(marked.menu, position, marked)) {
+        int count = GetMenuItemCount(marked.menu);
+        for (position = 0; position < count && !IsMarkedItem(marked.menu, position, marked); ++position) {
+        }
+        if (position >= count)
+            return;
+    }
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE;
+    if (GetMenuItemInfoW(marked.menu, position, TRUE, &info)) {
+        info.fType &= ~static_cast<UINT>(MFT_OWNERDRAW);
+        SetMenuItemInfoW(marked.menu, position, TRUE, &info);
     }
 }
 
@@ -232,7 +265,7 @@ BOOL STDMETHODCALLTYPE CMenu::TrackPopupMenu(HMENU menu, int x, int y, HWND owne
 void STDMETHODCALLTYPE CMenu::PrepareMenu(HMENU menu, HWND owner) {
     m_hMenu = menu;
     m_hwndOwner = owner;
-    MarkOwnerDrawn(menu);
+    MarkOwnerDrawn(menu, nullptr);
 }
 
 void STDMETHODCALLTYPE CMenu::MeasureItem(MEASUREITEMSTRUCT* item) {
@@ -454,6 +487,15 @@ void CMenu::SetColorScheme(int scheme) {
 }
 
 } // namespace Kalvo
+
+ScopedOwnerDraw::ScopedOwnerDraw(HMENU menu) {
+    MarkOwnerDrawn(menu, &marked_);
+}
+
+ScopedOwnerDraw::~ScopedOwnerDraw() {
+    for (const Marked& marked : marked_)
+        UnmarkOwnerDrawn(marked);
+}
 
 IUnknown* CreateMenuObject() {
     return new Kalvo::CMenu();

@@ -7,6 +7,8 @@
 #include "KalvoxInterfaces.h"
 #include "KalvoxTheme.h"
 
+#include <vector>
+
 class CGdiplusToken;
 
 namespace Kalvo {
@@ -62,6 +64,29 @@ private:
 };
 
 } // namespace Kalvo
+
+// The owner-drawn marks of one popup that the library shows of a host's menu (the menu
+// bar's drop-downs, a chevron's submenus): the items it marks lose the mark again when it
+// ends, since the host may show the same menu itself where no one draws such items. Items
+// are known again by menu, id and submenu, so that host edits during WM_INITMENUPOPUP do
+// not mislead it; items that were owner-drawn before keep their type.
+class ScopedOwnerDraw {
+public:
+    explicit ScopedOwnerDraw(HMENU menu);
+    ~ScopedOwnerDraw();
+    ScopedOwnerDraw(const ScopedOwnerDraw&) = delete;
+    ScopedOwnerDraw& operator=(const ScopedOwnerDraw&) = delete;
+
+    struct Marked {
+        HMENU menu;
+        UINT id;
+        HMENU submenu;
+        int position;
+    };
+
+private:
+    std::vector<Marked> marked_;
+};
 
 // Creator of the factory table: a new menu object with its count at 0.
 IUnknown* CreateMenuObject();

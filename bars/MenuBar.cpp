@@ -224,6 +224,7 @@ void CMenuBarXP::TrackPopup(bool commandIfNoPopup) {
     g_TrackingBar = this;
     HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId());
     g_MessageFilterHook = hook;
+    ScopedOwnerDraw marks(sub);
     PrepareMenu(sub, m_hWnd);
     m_bEscape = 0;
     g_PendingPopup = m_nCurrent;
@@ -354,12 +355,12 @@ bool CMenuBarXP::HandleLoopKey(UINT key, int* position) {
         return true;
     default: break;
     }
-    UINT id = 0;
-    if (!SendMessageA(m_hWnd, TB_MAPACCELERATORA, key, reinterpret_cast<LPARAM>(&id))) {
+    int index = MapAccelerator(key);
+    if (index < 0) {
         MessageBeep(0xFFFFFFFF);
         return true;
     }
-    m_nCurrent = static_cast<int>(id);
+    m_nCurrent = index;
     *position = m_nCurrent;
     SetHot(-1);
     TrackPopup(true);
@@ -519,11 +520,22 @@ LRESULT CMenuBarXP::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CMenuBarXP::OnMenuChar(UINT ch) {
+// The toolbar matches disabled buttons too; a grayed item counts as no match, as it does
+// for the mouse and the arrow keys.
+int CMenuBarXP::MapAccelerator(UINT ch) const {
     UINT id = 0;
-    if (m_hWnd == nullptr || !SendMessageA(m_hWnd, TB_MAPACCELERATORA, ch, reinterpret_cast<LPARAM>(&id)))
+    if (!SendMessageA(m_hWnd, TB_MAPACCELERATORA, ch, reinterpret_cast<LPARAM>(&id)) ||
+        !SendMessageW(m_hWnd, TB_ISBUTTONENABLED, id, 0))
+        return -1;
+    return static_cast<int>(id);
+}
+
+// The system beeps when it is answered 0.
+LRESULT CMenuBarXP::OnMenuChar(UINT ch) {
+    int index = m_hWnd != nullptr ? MapAccelerator(ch) : -1;
+    if (index < 0)
         return 0;
-    m_nCurrent = static_cast<int>(id);
+    m_nCurrent = index;
     PostMessageA(m_hWnd, WM_CANCELMODE, 0, 0);
     PostMessageA(m_hWnd, MBM_OPENPOPUP, 0, 0);
     return -1;

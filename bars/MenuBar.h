@@ -51,6 +51,8 @@ private:
     int HitButton(POINT clientPoint) const;
     int StepEnabled(int from, int step) const;
     int FirstEnabled() const;
+    // The enabled button whose underlined letter is ch; -1 none.
+    int MapAccelerator(UINT ch) const;
     void SetHot(int index);
     void ShowCues(BOOL show);
 

@@ -139,6 +139,9 @@ enum TbButtonLayoutFlags : DWORD {
 
 // The lParam of "SetTBButtonLayout" (wParam a command id, or an index when byIndex is
 // non-zero). The toolbar keeps a copy as the button's lParam until it is destroyed.
+// The message answers 0 and does nothing until CToolBarXP::AutoCustomDraw has run on the
+// toolbar (a command bar runs it when it takes the toolbar): sent before, a hosted combo
+// box is not placed and stays over the first buttons.
 struct TBBUTTONLAYOUT {
     UINT size; // at least sizeof(TBBUTTONLAYOUT)
     BOOL byIndex;

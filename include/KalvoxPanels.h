@@ -34,12 +34,21 @@ KALVOX_API void StepBar_Init();
 #define STBS_NOMOVE 0x8     // resizes without moving
 #define STBS_NODIVIDER 0x40 // no line along the top, one pixel lower
 
+// Shortcut bar (Kalvo::IShortcutBar, from kalCreateInstance): a bar with a skin draws
+// each item's picture from the skin's image strip, the item's image index counting cells;
+// the icons of its image list (AddIconItem, AddResourceIconItem) show only without a skin.
+
 // Explorer bar, window class "ExplorerBar" (wide): a stack of groups, each a header that
 // a click collapses or expands and a list of items below it. A click on a command item
 // posts WM_COMMAND (wParam its id, lParam the bar) to the parent; a click on a header
 // sends WM_NOTIFY with an NMEBGROUP before (EBN_GROUPCHANGING, cancellable) and after
 // (EBN_GROUPCHANGED) the change. Messages that carry text have an ANSI form and a wide
 // form (the same number + 100).
+
+// A new bar starts in look 0, the system's highlight colours, with no groups. A host gives
+// it the theme's look with ApplyColorScheme (bar) or EBM_LOADSCHEMEW with a null path,
+// which load the current theme's explorer bar definition file; EBM_SETLOOK 1 takes only
+// the theme's colours, without a file.
 
 // Registers the class once per process.
 KALVOX_API void InitExplorerBar();

@@ -37,12 +37,12 @@ int DirectUI::GetContentHeight() {
 
 int DirectUI::CalcContentHeight() {
     WindowDC screen(nullptr);
-    int total = verticalMargin;
+    LONGLONG total = verticalMargin;
     for (int i = 0; i < groups.GetCount(); ++i) {
         groups[i]->Measure(screen);
-        total += groups[i]->GetHeight() + verticalMargin;
+        total += static_cast<LONGLONG>(groups[i]->GetHeight()) + verticalMargin;
     }
-    return total;
+    return ClampExtent(total);
 }
 
 RECT* DirectUI::GetContentRect(RECT* out) {
@@ -83,11 +83,24 @@ void DirectUI::GetGroupRects(int top, RECT* rects, int count) {
     for (int i = 0; i < count && i < groups.GetCount(); ++i) {
         rects[i].left = horizontalMargin;
         rects[i].right = client.right - horizontalMargin;
-        rects[i].top = bottom + verticalMargin;
-        rects[i].bottom = rects[i].top + groups[i]->GetHeight();
+        rects[i].top = EdgeBelow(bottom, verticalMargin);
+        rects[i].bottom = EdgeBelow(rects[i].top, groups[i]->GetHeight());
         bottom = rects[i].bottom;
     }
 }
+
+// ---- records handed by hosts
+
+namespace {
+
+// The stock getters test the first bytes of a host's record before they touch it; the
+// bytes written after that (up to the caller's size) are tested as well, so that a short
+// record at the end of a page is refused rather than written past.
+bool IsWritable(const void* record, size_t size) {
+    return size == 0 || !IsBadWritePtr(const_cast<void*>(record), size);
+}
+
+} // namespace
 
 // ---- lookups
 
@@ -265,7 +278,7 @@ BOOL DirectUI::SetGroupColorScheme(int index, const char* name) {
 
 BOOL DirectUI::GetSchemeColors(int index, EBCOLORS* colors, int firstLook, int lookCount) const {
     CDirectUIGroup* group = groups.GetAt(index);
-    if (scheme.look != DirectUIScheme::ColorSchemeDefinition || colors == nullptr || group == nullptr)
+    if (scheme.look != DirectUIScheme::ColorSchemeDefinition || !IsWritable(colors, 8) || group == nullptr)
         return FALSE;
     const ColorSchemeGroup* own = scheme.colorSchemes.GetAt(group->schemeIndex);
     if (own == nullptr || colors->state < 0 || colors->state >= lookCount)
@@ -273,6 +286,8 @@ BOOL DirectUI::GetSchemeColors(int index, EBCOLORS* colors, int firstLook, int l
     const ColorSchemeLook& look = own->looks[firstLook + colors->state];
     EBCOLORS built = {};
     UINT size = std::min<UINT>(colors->cbSize, sizeof(EBCOLORS));
+    if (!IsWritable(colors, size))
+        return FALSE;
     built.cbSize = size;
     built.state = colors->state;
     built.background[0] = look.background[0];
@@ -306,7 +321,7 @@ int DirectUI::DeleteEmptyGroups() {
 
 BOOL DirectUI::GetGroupRect(int index, RECT* rect) {
     CDirectUIGroup* group = groups.GetAt(index);
-    if (rect == nullptr || group == nullptr)
+    if (!IsWritable(rect, sizeof(RECT)) || group == nullptr)
         return FALSE;
     if (group->headerRect.bottom == group->headerRect.top)
         Layout();
@@ -316,10 +331,12 @@ BOOL DirectUI::GetGroupRect(int index, RECT* rect) {
 
 BOOL DirectUI::GetGroup(int index, EBGROUP* record) const {
     CDirectUIGroup* group = groups.GetAt(index);
-    if (record == nullptr || group == nullptr)
+    if (!IsWritable(record, 4) || group == nullptr)
         return FALSE;
     EBGROUP built = {};
     UINT size = std::min<UINT>(record->cbSize, sizeof(EBGROUP));
+    if (!IsWritable(record, size))
+        return FALSE;
     built.cbSize = size;
     built.index = index;
     built.text = group->GetText();
@@ -508,7 +525,7 @@ BOOL DirectUI::IsItemEnabled(UINT id) const {
 
 BOOL DirectUI::GetItemRect(UINT id, RECT* rect) {
     CDirectUIGroup* group = FindItemGroup(id, nullptr);
-    if (rect == nullptr || group == nullptr)
+    if (!IsWritable(rect, sizeof(RECT)) || group == nullptr)
         return FALSE;
     *rect = *group->GetItemRect(id);
     if (rect->bottom == rect->top) {
@@ -520,12 +537,15 @@ BOOL DirectUI::GetItemRect(UINT id, RECT* rect) {
 
 BOOL DirectUI::GetItem(int groupIndex, EBITEM* record) const {
     CDirectUIGroup* group = groups.GetAt(groupIndex);
-    if (record == nullptr || group == nullptr)
+    // The item index, read and written here, follows the size.
+    if (!IsWritable(record, 8) || group == nullptr)
         return FALSE;
     EBITEM built = {};
     if (!group->GetItemInfo(record->index, &built))
         return FALSE;
     UINT size = std::min<UINT>(record->cbSize, sizeof(EBITEM));
+    if (!IsWritable(record, size))
+        return FALSE;
     built.cbSize = size;
     std::memcpy(record, &built, size);
     return TRUE;
@@ -534,7 +554,7 @@ BOOL DirectUI::GetItem(int groupIndex, EBITEM* record) const {
 BOOL DirectUI::GetItemById(UINT id, EBITEM* record) const {
     int groupIndex = -1;
     CDirectUIGroup* group = FindItemGroup(id, &groupIndex);
-    if (record == nullptr || group == nullptr)
+    if (!IsWritable(record, 8) || group == nullptr)
         return FALSE;
     record->index = group->FindItemIndex(id);
     return GetItem(groupIndex, record);

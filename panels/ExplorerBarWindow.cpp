@@ -346,6 +346,8 @@ void DirectUI::OnMouseMove(POINT point) {
         else
             item = groups[i]->HitTestItems(p);
     }
+    // Both follow the point at every move: a single move from an item onto a header (touch,
+    // pens, automation) must not leave the item hot for the click that follows.
     if (header != hotGroup) {
         if (hotGroup != nullptr) {
             hotGroup->state &= ~static_cast<DWORD>(CDirectUIGroup::Hot);
@@ -356,7 +358,8 @@ void DirectUI::OnMouseMove(POINT point) {
             hotGroup->state |= CDirectUIGroup::Hot;
             Invalidate(&hotGroup->headerRect);
         }
-    } else if (item != hotItem) {
+    }
+    if (item != hotItem) {
         if (hotItem != nullptr && hotItem->OnMouseLeave())
             Invalidate(&hotItem->rect);
         hotItem = item;

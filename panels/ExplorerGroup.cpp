@@ -145,6 +145,7 @@ int CDirectUIItem::CalcHeight(HDC, bool last, bool root) {
         break;
     }
     case DirectUIScheme::ColorSchemeDefinition: height = owner->itemFont.GetBaseHeight() + 8; break;
+    default: height = 0; break;
     }
     return height;
 }
@@ -346,12 +347,13 @@ void CDirectUIGroup::Measure(HDC dc) {
     std::optional<WindowDC> screen;
     if (dc == nullptr)
         dc = screen.emplace(nullptr);
-    height = GetHeaderHeight();
+    LONGLONG total = GetHeaderHeight();
     if (!collapsed) {
         int count = items.GetCount();
         for (int i = 0; i < count; ++i)
-            height += items[i]->CalcHeight(dc, i == count - 1, !headerShown);
+            total += items[i]->CalcHeight(dc, i == count - 1, !headerShown);
     }
+    height = ClampExtent(total);
     dirty = FALSE;
 }
 

@@ -11,6 +11,23 @@
 #include "core/Skin.h"
 #include "KalvoxPanels.h"
 
+#include <algorithm>
+
+// Heights and positions in a bar's content stop at 2^27 - 1 pixels, so that the sums of
+// heights from a hostile definition file cannot wrap into negative rectangles.
+constexpr int kMaxContentExtent = (1 << 27) - 1;
+
+// A sum of heights, within 0 and the limit.
+inline int ClampExtent(LONGLONG height) {
+    return static_cast<int>(std::clamp<LONGLONG>(height, 0, kMaxContentExtent));
+}
+
+// The edge height below top, within the limit either way (tops above the content are
+// negative while a slide runs).
+inline int EdgeBelow(LONGLONG top, LONGLONG height) {
+    return static_cast<int>(std::clamp<LONGLONG>(top + height, -kMaxContentExtent, kMaxContentExtent));
+}
+
 // The pieces and text settings of one state of a header or item in the image look.
 struct EBLOOK {
     SKINRECT left;

@@ -225,7 +225,7 @@ void CDirectUIGroup::DrawItems(HDC dc, int left, int right, int top, const Color
         bool last = !schemeLook && i == count - 1;
         bool root = !headerShown;
         int itemHeight = items[i]->CalcHeight(dc, last, schemeLook ? false : root);
-        RECT r = {left, top, right, top + itemHeight};
+        RECT r = {left, top, right, EdgeBelow(top, itemHeight)};
         items[i]->Draw(dc, &r, last, root, itemLooks);
         top = r.bottom;
     }
@@ -466,8 +466,8 @@ void DirectUI::Paint(HDC dc) {
     RECT g = {horizontalMargin, 0, client.right - horizontalMargin, slideOffset};
     for (int i = 0; i < groups.GetCount(); ++i) {
         groups[i]->Measure(paint.dc);
-        g.top = g.bottom + verticalMargin;
-        g.bottom = g.top + groups[i]->GetHeight();
+        g.top = EdgeBelow(g.bottom, verticalMargin);
+        g.bottom = EdgeBelow(g.top, groups[i]->GetHeight());
         // A group wholly outside the shown content is not drawn; its rectangles count as
         // not recorded, so the mouse misses it and a rectangle query lays the bar out.
         if (g.bottom >= scrollPos && g.top <= scrollPos + client.bottom)
@@ -487,8 +487,8 @@ void DirectUI::Layout() {
     RECT g = {horizontalMargin, 0, client.right - horizontalMargin, 0};
     for (int i = 0; i < groups.GetCount(); ++i) {
         groups[i]->Measure(memory);
-        g.top = g.bottom + verticalMargin;
-        g.bottom = g.top + groups[i]->GetHeight();
+        g.top = EdgeBelow(g.bottom, verticalMargin);
+        g.bottom = EdgeBelow(g.top, groups[i]->GetHeight());
         groups[i]->Draw(memory, &g);
     }
 }
@@ -514,8 +514,12 @@ void DirectUI::SlideOpen(int groupIndex, int lastGroupTop) {
     CDirectUIGroup* last = groups[groups.GetCount() - 1];
     s.bottom = last == group ? s.top + 3 : lastGroupTop + last->GetHeight() - scrollPos;
     const SKINRECT& pictograms = scheme.imageRects[DirectUIScheme::Pictograms];
-    const int kStepPixels = 3, kPaceMs = 9;
-    slideOffset = kStepPixels - (group->GetHeight() - group->GetHeaderHeight());
+    const int kStepPixels = 3, kPaceMs = 9, kLongestMs = 1000;
+    // At the pace a slide of many tall items would block the thread for minutes: past a
+    // second's worth of steps the steps grow instead.
+    int distance = group->GetHeight() - group->GetHeaderHeight();
+    const int step = std::max(kStepPixels, (distance + kLongestMs / kPaceMs - 1) / (kLongestMs / kPaceMs));
+    slideOffset = step - distance;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     LONGLONG start = Counter();
@@ -523,7 +527,7 @@ void DirectUI::SlideOpen(int groupIndex, int lastGroupTop) {
     while (slideOffset < 0) {
         if (pictograms.width > 0 && s.bottom > client.bottom - pictograms.height)
             s.bottom = client.bottom;
-        ScrollWindowEx(window, 0, kStepPixels, &s, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        ScrollWindowEx(window, 0, step, &s, nullptr, nullptr, nullptr, SW_INVALIDATE);
         UpdateWindow(window);
         if (delay == 0) {
             LONGLONG elapsed = (Counter() - start) * 1000 / frequency.QuadPart;
@@ -534,8 +538,8 @@ void DirectUI::SlideOpen(int groupIndex, int lastGroupTop) {
             while ((Counter() - start) * 1000 / frequency.QuadPart < delay) {
             }
         }
-        slideOffset += kStepPixels;
-        s.bottom += kStepPixels;
+        slideOffset += step;
+        s.bottom += step;
     }
     slideOffset = 0;
 }

@@ -7,11 +7,78 @@
 #include "core/Library.h"
 #include "support/CommandBarTestSupport.h"
 
+#include <malloc.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cmdbar_test;
+
+// While a watch runs, every block the program frees is filled with a pattern and kept
+// instead of freed: a read of it gives the pattern, and a write into it shows when the
+// watch ends. The library is linked into this program, so its objects are watched too.
+namespace {
+
+constexpr unsigned char kFreedPattern = 0xDD;
+constexpr size_t kMaxWatchedBlocks = 8192;
+void* g_FreedBlocks[kMaxWatchedBlocks];
+size_t g_FreedSizes[kMaxWatchedBlocks];
+size_t g_FreedCount = 0;
+bool g_WatchingFrees = false;
+
+void StartFreedMemoryWatch() {
+    g_FreedCount = 0;
+    g_WatchingFrees = true;
+}
+
+// The number of blocks written after they were freed; the blocks are freed now.
+int EndFreedMemoryWatch() {
+    g_WatchingFrees = false;
+    int written = 0;
+    for (size_t i = 0; i < g_FreedCount; ++i) {
+        auto* bytes = static_cast<const unsigned char*>(g_FreedBlocks[i]);
+        for (size_t k = 0; k < g_FreedSizes[i]; ++k) {
+            if (bytes[k] != kFreedPattern) {
+                ++written;
+                break;
+            }
+        }
+        std::free(g_FreedBlocks[i]);
+    }
+    g_FreedCount = 0;
+    return written;
+}
+
+} // namespace
+
+void* operator new(size_t size) {
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void operator delete(void* block) noexcept {
+    if (block == nullptr)
+        return;
+    if (!g_WatchingFrees || g_FreedCount == kMaxWatchedBlocks) {
+        std::free(block);
+        return;
+    }
+    size_t size = _msize(block);
+    std::memset(block, kFreedPattern, size);
+    g_FreedBlocks[g_FreedCount] = block;
+    g_FreedSizes[g_FreedCount++] = size;
+}
+
+void operator delete(void* block, size_t) noexcept {
+    operator delete(block);
+}
 
 namespace {
 
@@ -125,7 +192,7 @@ TEST_F(CommandBarLayout, LoadRestoresOrderWidthsBreaksAndHiding) {
     REBARBANDINFOA changed = {};
     changed.cbSize = 112;
     changed.fMask = RBBIM_STYLE | RBBIM_SIZE;
-    changed.fStyle = RBBS_CHILDEDGE;
+    changed.fStyle = ReadBand(Rebar(), 0, RBBIM_STYLE).fStyle & ~RBBS_BREAK;
     changed.cx = 100;
     SendMessageA(Rebar(), RB_SETBANDINFOA, 0, reinterpret_cast<LPARAM>(&changed));
     SendMessageA(Rebar(), RB_SHOWBAND, 2, TRUE);
@@ -139,6 +206,86 @@ TEST_F(CommandBarLayout, LoadRestoresOrderWidthsBreaksAndHiding) {
         EXPECT_EQ(saved[i].cx, band.cx) << i;
     }
     EXPECT_TRUE(ReadBand(Rebar(), 2, RBBIM_STYLE).fStyle & RBBS_HIDDEN);
+}
+
+// What a saved hiding means for the next AutoSize: hidden by the host stays hidden, shown
+// is shown, and hidden only for want of buttons shows once the buttons are there.
+TEST_F(CommandBarLayout, SavedHidingHoldsAtTheNextAutoSize) {
+    HWND sparse = CreateToolbar(host, {{30, BTNS_BUTTON, TBSTATE_ENABLED | TBSTATE_HIDDEN, L"Late"}});
+    bar->AddToolBar(sparse, FALSE, 5);
+    auto hidden = [&](HWND toolbar) {
+        int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, toolbar == second ? 14 : 15, 0));
+        return (ReadBand(Rebar(), index, RBBIM_STYLE).fStyle & RBBS_HIDDEN) != 0;
+    };
+    auto showButtons = [&](HWND toolbar, int first, int count, bool show) {
+        for (int id = first; id < first + count; ++id)
+            SendMessageW(toolbar, TB_HIDEBUTTON, id, MAKELONG(!show, 0));
+        bar->AutoSize(toolbar);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> beforeSave;
+        std::function<void()> beforeLoad;
+        std::function<void()> afterLoad;
+        HWND toolbar;
+        bool hiddenAfter;
+    } cases[] = {
+        {"hidden by the host", [&] { bar->ShowToolBar(second, FALSE); },
+         [&] { bar->ShowToolBar(second, TRUE); }, [&] { bar->AutoSize(second); }, second, true},
+        {"shown, then emptied and filled", [&] { bar->ShowToolBar(second, TRUE); },
+         [&] { bar->ShowToolBar(second, FALSE); },
+         [&] {
+             showButtons(second, 20, 2, false);
+             showButtons(second, 20, 2, true);
+         },
+         second, false},
+        {"hidden for want of buttons", [] {}, [] {}, [&] { showButtons(sparse, 30, 1, true); }, sparse,
+         false},
+    };
+    for (const Case& c : cases) {
+        c.beforeSave();
+        ASSERT_TRUE(bar->SaveState(key.c_str(), "Main")) << c.name;
+        c.beforeLoad();
+        ASSERT_TRUE(bar->LoadState(key.c_str(), "Main")) << c.name;
+        c.afterLoad();
+        EXPECT_EQ(c.hiddenAfter, hidden(c.toolbar)) << c.name;
+    }
+}
+
+// A save of fewer bands takes away the later values of an earlier one; a stored record
+// gives only the row break and the hiding; a save without a key name writes nothing.
+TEST_F(CommandBarLayout, SavesReplaceEarlierSavesWhole) {
+    HWND third = CreateToolbar(host, TextButtons(30, 2));
+    bar->AddToolBar(third, FALSE, 6);
+    ASSERT_TRUE(bar->SaveState(key.c_str(), "Main"));
+    DWORD type = 0;
+    ASSERT_EQ(kRecordSize, ReadValue("Main #3", &type).size());
+    bar->RemoveToolBar(third);
+    ASSERT_TRUE(bar->SaveState(key.c_str(), "Main"));
+    EXPECT_TRUE(ReadValue("Main #3", &type).empty()) << "the earlier save's fourth band";
+    EXPECT_EQ(kRecordSize, ReadValue("Main #2", &type).size());
+
+    int index = static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 2, 0));
+    DWORD style = ReadBand(Rebar(), index, RBBIM_STYLE).fStyle;
+    std::vector<BYTE> record = ReadValue(("Main #" + std::to_string(index)).c_str(), &type);
+    ASSERT_EQ(kRecordSize, record.size());
+    const UINT everything = 0xFFFFFFFF;
+    std::memcpy(record.data() + 8, &everything, 4);
+    WriteValue("All #0", REG_BINARY, record.data(), kRecordSize);
+    ASSERT_TRUE(bar->LoadState(key.c_str(), "All"));
+    EXPECT_EQ(style | RBBS_BREAK | RBBS_HIDDEN, ReadBand(Rebar(), 0, RBBIM_STYLE).fStyle);
+
+    std::string prefix = "KalvoxRootTest" + std::to_string(GetCurrentProcessId());
+    for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_FALSE(bar->SaveState(name, prefix.c_str())) << (name ? "empty" : "null");
+        std::string value = prefix + " #0";
+        DWORD size = 0;
+        EXPECT_NE(ERROR_SUCCESS, RegGetValueA(HKEY_CURRENT_USER, nullptr, value.c_str(), RRF_RT_ANY, nullptr,
+                                              nullptr, &size))
+            << "nothing in the root of HKEY_CURRENT_USER";
+        for (int i = 0; i < 4; ++i)
+            RegDeleteKeyValueA(HKEY_CURRENT_USER, nullptr, (prefix + " #" + std::to_string(i)).c_str());
+    }
 }
 
 TEST_F(CommandBarLayout, MalformedValuesAreIgnored) {
@@ -192,7 +339,8 @@ struct ChevronWatch {
     LRESULT imageAnswer = -1;
     bool inspected = false;
     bool timedOut = false;
-    bool releaseInside = false; // the host lets its bar go while the popup is open
+    bool releaseInside = false;   // the host lets its bar go while the popup is open
+    std::function<void()> inside; // what the host does while the popup is open
     DWORD started = 0;
 };
 
@@ -204,11 +352,11 @@ void CALLBACK InspectPopup(HWND, UINT, UINT_PTR, DWORD) {
         watch.inspected = true;
         HMENU popup = watch.bar->ChevronMenu()->GetHmenu();
         for (int i = 0; i < GetMenuItemCount(popup); ++i) {
-            wchar_t text[64] = L"";
+            wchar_t text[300] = L"";
             MENUITEMINFOW info = {sizeof(info),
                                   MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING};
             info.dwTypeData = text;
-            info.cch = 64;
+            info.cch = 300;
             GetMenuItemInfoW(popup, i, TRUE, &info);
             watch.items.push_back(
                 {info.fType & ~MFT_OWNERDRAW, info.fState, info.wID, info.hSubMenu != nullptr, text});
@@ -216,6 +364,8 @@ void CALLBACK InspectPopup(HWND, UINT, UINT_PTR, DWORD) {
         watch.image.id = 12;
         watch.imageAnswer =
             SendMessageW(watch.host, g_msgMenuGetImage, 0, reinterpret_cast<LPARAM>(&watch.image));
+        if (watch.inside)
+            watch.inside();
         if (watch.releaseInside)
             watch.bar->Release();
         EndMenu();
@@ -223,6 +373,33 @@ void CALLBACK InspectPopup(HWND, UINT, UINT_PTR, DWORD) {
         watch.timedOut = true;
         EndMenu();
     }
+}
+
+// Narrows the toolbar until only its first `fitting` buttons fit, then sends the host the
+// chevron notification of its band as the rebar does, and inspects the popup from a timer.
+void RunChevronPopup(Kalvo::CCommandBar* bar, HWND host, HWND toolbar, UINT bandId, int fitting,
+                     ChevronWatch* watch) {
+    HWND rebar = bar->GetHwnd();
+    int index = static_cast<int>(SendMessageA(rebar, RB_IDTOINDEX, bandId, 0));
+    ASSERT_GE(index, 0);
+    RECT last;
+    SendMessageW(toolbar, TB_GETITEMRECT, fitting - 1, reinterpret_cast<LPARAM>(&last));
+    SetWindowPos(toolbar, nullptr, 0, 0, last.right + 1, last.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    NMREBARCHEVRON chevron = {};
+    chevron.hdr = {rebar, 1, static_cast<UINT>(RBN_CHEVRONPUSHED)};
+    chevron.uBand = index;
+    chevron.wID = bandId;
+    chevron.lParam = ReadBand(rebar, index, RBBIM_LPARAM).lParam;
+    chevron.rc = {100, 0, 114, 24};
+    watch->bar = bar;
+    watch->host = host;
+    watch->started = GetTickCount();
+    g_Watch = watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectPopup);
+    SendMessageW(host, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&chevron));
+    KillTimer(nullptr, timer);
+    g_Watch = nullptr;
+    ASSERT_FALSE(watch->timedOut);
 }
 
 TEST_F(CommandBarLayout, ChevronPopupListsTheClippedButtons) {
@@ -386,6 +563,143 @@ TEST_F(CommandBarLayout, ClickOnTheRebarsChevronOpensThePopup) {
     ASSERT_TRUE(watch.inspected);
     ASSERT_FALSE(watch.items.empty());
     EXPECT_EQ(L"Eight", watch.items.back().text) << "the last button does not fit";
+}
+
+// Every answer that the stock tooltip takes gives a text, or none, without a crash.
+TEST_F(CommandBarLayout, ChevronTakesEveryTooltipAnswerOfTheStockControl) {
+    static char longText[300];
+    std::memset(longText, 'x', sizeof(longText) - 1);
+    struct Answer {
+        const char* name;
+        int id;
+        HINSTANCE instance;
+        LPSTR text;
+        const char* inlineText;
+        std::wstring expected;
+    } answers[] = {
+        {"a string id without instance", 40, nullptr, MAKEINTRESOURCEA(7001), "", L"From the program"},
+        {"a string id of an instance", 41, GetModuleHandleW(nullptr), MAKEINTRESOURCEA(7002), "",
+         L"\x0417\x0430\x043f\x0438\x0441\x044c"},
+        {"the callback marker", 42, nullptr, LPSTR_TEXTCALLBACKA, "", L""},
+        {"the inline text", 43, nullptr, nullptr, "Inline", L"Inline"},
+        {"a long text", 44, nullptr, longText, "", std::wstring(255, L'x')},
+        {"an absent string id", 45, nullptr, MAKEINTRESOURCEA(7999), "", L""},
+    };
+    std::vector<ButtonSpec> buttons = {{10, BTNS_BUTTON, TBSTATE_ENABLED, L"Alpha"}};
+    for (const Answer& answer : answers)
+        buttons.push_back({answer.id, BTNS_BUTTON, TBSTATE_ENABLED, nullptr});
+    log.answer = [&](UINT message, WPARAM, LPARAM lParam, bool* handled) -> LRESULT {
+        auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        if (message != WM_NOTIFY || info->hdr.code != TTN_GETDISPINFOA)
+            return 0;
+        for (const Answer& answer : answers) {
+            if (static_cast<int>(info->hdr.idFrom) != answer.id)
+                continue;
+            info->hinst = answer.instance;
+            info->lpszText = answer.text;
+            lstrcpynA(info->szText, answer.inlineText, sizeof(info->szText));
+            *handled = true;
+        }
+        return 0;
+    };
+    HWND toolbar = CreateToolbar(host, buttons);
+    bar->AddToolBar(toolbar, TRUE, 9);
+    ChevronWatch watch;
+    RunChevronPopup(bar, host, toolbar, 19, 1, &watch);
+    ASSERT_TRUE(watch.inspected);
+    ASSERT_EQ(std::size(answers), watch.items.size());
+    for (size_t i = 0; i < std::size(answers); ++i) {
+        EXPECT_EQ(static_cast<UINT>(answers[i].id), watch.items[i].id) << answers[i].name;
+        EXPECT_EQ(answers[i].expected, watch.items[i].text) << answers[i].name;
+    }
+}
+
+// The host replaces the main toolbar while that toolbar's chevron popup is open: the popup
+// goes on asking about the toolbar it lists, whose object lives until the popup is done.
+TEST_F(CommandBarLayout, MainToolbarReplacedInsideItsChevronPopup) {
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 4, 0);
+    HWND listed = CreateToolbar(host, {{30, BTNS_BUTTON, TBSTATE_ENABLED, L"Alpha", 0},
+                                       {31, BTNS_BUTTON, TBSTATE_ENABLED, L"Beta", 1},
+                                       {32, BTNS_BUTTON, TBSTATE_ENABLED, L"Gamma", 2}});
+    SendMessageW(listed, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    ASSERT_TRUE(bar->SetToolBar(listed));
+    WNDPROC stock = reinterpret_cast<WNDPROC>(GetClassLongPtrW(listed, GCLP_WNDPROC));
+    HWND replacement = CreateToolbar(host, TextButtons(40, 2));
+    MENUIMAGE image = {};
+    LRESULT answer = -1;
+    ChevronWatch watch;
+    watch.inside = [&] {
+        EXPECT_TRUE(bar->SetToolBar(replacement));
+        image.id = 32;
+        answer = SendMessageW(host, g_msgMenuGetImage, 0, reinterpret_cast<LPARAM>(&image));
+    };
+    StartFreedMemoryWatch();
+    RunChevronPopup(bar, host, listed, 2, 1, &watch);
+    EXPECT_EQ(0, EndFreedMemoryWatch()) << "nothing was written into freed memory";
+    ASSERT_TRUE(watch.inspected);
+    EXPECT_EQ(0, answer);
+    EXPECT_EQ(static_cast<UINT>(kMenuImageList), image.type);
+    EXPECT_EQ(images, image.handle) << "the image of the listed toolbar";
+    EXPECT_EQ(2, image.index);
+    EXPECT_EQ(stock, ProcOf(listed)) << "its object went when the popup was done";
+    EXPECT_EQ(replacement,
+              ReadBand(Rebar(), static_cast<int>(SendMessageA(Rebar(), RB_IDTOINDEX, 2, 0)), RBBIM_CHILD)
+                  .hwndChild);
+    ImageList_Destroy(images);
+}
+
+// The host lets its bar go while the popup is being built: the bar lives until it is done.
+TEST_F(CommandBarLayout, BarReleasedWhileItsChevronPopupIsBuilt) {
+    HWND toolbar = CreateToolbar(host, {{30, BTNS_BUTTON, TBSTATE_ENABLED, L"Alpha"},
+                                        {31, BTNS_BUTTON, TBSTATE_ENABLED, nullptr},
+                                        {32, BTNS_BUTTON, TBSTATE_ENABLED, L"Gamma"}});
+    bar->AddToolBar(toolbar, TRUE, 9);
+    HWND rebar = Rebar();
+    WNDPROC stock = reinterpret_cast<WNDPROC>(GetClassLongPtrW(rebar, GCLP_WNDPROC));
+    Kalvo::CCommandBar* doomed = bar;
+    bar = nullptr;
+    log.answer = [&](UINT message, WPARAM, LPARAM lParam, bool*) -> LRESULT {
+        if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOA && doomed) {
+            std::exchange(doomed, nullptr)->Release();
+        }
+        return 0;
+    };
+    ChevronWatch watch;
+    Kalvo::CCommandBar* running = doomed;
+    StartFreedMemoryWatch();
+    RunChevronPopup(running, host, toolbar, 19, 1, &watch);
+    EXPECT_EQ(0, EndFreedMemoryWatch()) << "nothing was written into freed memory";
+    EXPECT_EQ(nullptr, doomed) << "the host was asked for the text";
+    ASSERT_TRUE(watch.inspected);
+    EXPECT_EQ(2u, watch.items.size());
+    EXPECT_EQ(stock, ProcOf(rebar)) << "the bar went when the popup was done";
+}
+
+// The host's drop-down shown in a chevron popup has its own item types again afterwards,
+// when the host shows it itself under the unclipped button; its own owner-drawn item
+// stays so.
+TEST_F(CommandBarLayout, ChevronSubmenusGetTheirItemTypesBack) {
+    HMENU dropMenu = CreatePopupMenu();
+    AppendMenuW(dropMenu, MF_STRING, 501, L"Inner");
+    AppendMenuW(dropMenu, MF_OWNERDRAW, 502, reinterpret_cast<LPCWSTR>(0x1234));
+    log.answer = [&](UINT message, WPARAM, LPARAM lParam, bool* handled) -> LRESULT {
+        if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != TBN_DROPDOWN)
+            return 0;
+        *handled = true;
+        return reinterpret_cast<LRESULT>(dropMenu);
+    };
+    HWND toolbar = CreateToolbar(host, {{10, BTNS_BUTTON, TBSTATE_ENABLED, L"Alpha"},
+                                        {14, BTNS_WHOLEDROPDOWN, TBSTATE_ENABLED, L"Drop"}});
+    bar->AddToolBar(toolbar, TRUE, 9);
+    ChevronWatch watch;
+    bool drawnWhileOpen = false;
+    watch.inside = [&] { drawnWhileOpen = IsOwnerDrawn(dropMenu, 0); };
+    RunChevronPopup(bar, host, toolbar, 19, 1, &watch);
+    ASSERT_TRUE(watch.inspected);
+    EXPECT_TRUE(drawnWhileOpen) << "the popup drew the submenu's items";
+    EXPECT_FALSE(IsOwnerDrawn(dropMenu, 0));
+    EXPECT_TRUE(IsOwnerDrawn(dropMenu, 1)) << "the host's own";
+    DestroyMenu(dropMenu);
 }
 
 } // namespace

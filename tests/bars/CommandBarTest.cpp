@@ -10,7 +10,10 @@
 #include "core/Measure.h"
 #include "support/CommandBarTestSupport.h"
 #include "support/DibSurface.h"
+#include "support/ForeignSubclass.h"
 #include "support/TestPaths.h"
+
+#include <memory>
 
 using namespace cmdbar_test;
 
@@ -107,6 +110,34 @@ TEST_F(CommandBar, BandsNeedTheRebarAndAToolbarOfTheirOwn) {
     EXPECT_EQ(1, BandCount(Rebar()));
     SendMessageW(toolbar, WM_PAINT, 0, 0); // its procedure still ends
     EXPECT_FALSE(bar->AddToolBar(nullptr, FALSE, 3));
+}
+
+// An added toolbar's band id is its id + 10 kept in 16 bits: the ids that wrap onto the
+// menu band's or the main toolbar's are refused, any other is taken, the same one twice too.
+TEST_F(CommandBar, AddedToolbarsNeverTakeTheFixedBandIds) {
+    ASSERT_TRUE(bar->Create(0, host, 1, true));
+    struct Case {
+        UINT id;
+        bool accepted;
+        UINT bandId;
+    } cases[] = {
+        {65527, false, 1}, {65528, false, 2}, {0xFFFFFFF7u, false, 1}, {65526, true, 0},
+        {65529, true, 3},  {5, true, 15},     {5, true, 15},           {65536 + 5, true, 15},
+    };
+    for (const Case& c : cases) {
+        HWND toolbar = CreateToolbar(host, TextButtons(10, 1));
+        EXPECT_EQ(c.accepted, bar->AddToolBar(toolbar, FALSE, c.id) != FALSE) << c.id;
+        int index = -1;
+        for (int i = 0; i < BandCount(Rebar()); ++i)
+            if (ReadBand(Rebar(), i, RBBIM_CHILD).hwndChild == toolbar)
+                index = i;
+        EXPECT_EQ(c.accepted, index >= 0) << c.id;
+        EXPECT_EQ(c.accepted, GetPropA(toolbar, "CToolBarXP") != nullptr) << c.id;
+        if (index >= 0)
+            EXPECT_EQ(c.bandId, ReadBand(Rebar(), index, RBBIM_ID).wID) << c.id;
+    }
+    EXPECT_EQ(-1, IndexOf(1));
+    EXPECT_EQ(-1, IndexOf(2));
 }
 
 TEST_F(CommandBar, KalCreateInstanceGivesTheBar) {
@@ -353,6 +384,44 @@ TEST_F(CommandBar, LastBarPutsTheParentBack) {
     second->Release();
     EXPECT_EQ(original, ProcOf(host));
     EXPECT_EQ(nullptr, GetPropA(host, "CmdBar::ParentSubclassing"));
+}
+
+// A parent destroyed while its bar lives loses our subclass and its block at its last
+// message, whether it is plain or a host's subclass sits on top of ours.
+TEST_F(CommandBar, ParentDestroyedWhileItsBarLivesTakesTheSubclassOff) {
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "a foreign subclass on top" : "a plain parent");
+        HostLog parentLog;
+        HWND parent = CreateHost(&parentLog);
+        ASSERT_TRUE(bar->Create(0, parent, 1, true));
+        void* block = GetPropA(parent, "CmdBar::ParentSubclassing");
+        ASSERT_NE(nullptr, block);
+        std::unique_ptr<ForeignSubclass> onTop;
+        if (foreign)
+            onTop = std::make_unique<ForeignSubclass>(parent);
+        // What the parent's own procedure sees at its last message, after ours ran.
+        bool propertyLeft = true;
+        WNDPROC procedure = nullptr;
+        BOOL blockInUse = TRUE;
+        parentLog.answer = [&](UINT message, WPARAM, LPARAM, bool*) -> LRESULT {
+            if (message == WM_NCDESTROY) {
+                propertyLeft = GetPropA(parent, "CmdBar::ParentSubclassing") != nullptr;
+                procedure = ProcOf(parent);
+                blockInUse = HeapValidate(GetProcessHeap(), 0, block);
+            }
+            return 0;
+        };
+        DestroyWindow(parent);
+        EXPECT_FALSE(propertyLeft);
+        EXPECT_FALSE(blockInUse) << "the block is freed";
+        if (foreign)
+            EXPECT_EQ(1, onTop->Count(WM_NCDESTROY));
+        else
+            EXPECT_EQ(HostProc, procedure) << "the parent's own procedure is back";
+        bar->Release();
+        bar = new Kalvo::CCommandBar();
+        bar->AddRef();
+    }
 }
 
 TEST_F(CommandBar, BarsWithoutChevronsLeaveTheParentAlone) {

@@ -208,6 +208,60 @@ TEST_F(MenuBar, LetterOfACommandItemPostsItsCommand) {
     EXPECT_EQ((Seen{{WM_INITMENU, 0}, {WM_COMMAND, 900}}), HostSaw());
 }
 
+// The letter of a grayed item is no match: keyboard mode goes on, nothing opens or posts.
+TEST_F(MenuBar, LettersOfGrayedItemsDoNothing) {
+    struct Case {
+        const char* name;
+        int position;
+        UINT letter;
+    } cases[] = {{"a grayed command", 2, 'H'}, {"a grayed popup", 1, 'E'}};
+    for (const Case& c : cases) {
+        EnableMenuItem(menu, c.position, MF_BYPOSITION | MF_GRAYED);
+        Load();
+        std::vector<int> hot;
+        EXPECT_TRUE(RunScripted({Key(c.letter), Probe(&hot), Key(VK_ESCAPE)}, [&] {
+            bar->OnSysCommand(SC_KEYMENU, 0);
+        })) << c.name;
+        Pump();
+        EXPECT_EQ((Seen{{WM_INITMENU, 0}}), HostSaw()) << c.name;
+        EXPECT_EQ(std::vector<int>{0}, hot) << c.name << ": still in keyboard mode";
+        log.received.clear();
+        EXPECT_EQ(0, bar->OnMenuChar(c.letter)) << c.name;
+        Pump();
+        EXPECT_EQ(Seen{}, HostSaw()) << c.name;
+        EnableMenuItem(menu, c.position, MF_BYPOSITION | MF_ENABLED);
+    }
+}
+
+// After its popup the host's drop-down has its own item types again, so that the host can
+// show it as a context menu, where no one draws owner-drawn items. An item the host adds
+// as the popup opens does not mislead it, and the host's own owner-drawn item stays so.
+TEST_F(MenuBar, DropDownsGetTheirItemTypesBack) {
+    HMENU file = GetSubMenu(menu, 0);
+    HMENU recent = CreatePopupMenu();
+    AppendMenuW(recent, MF_STRING, 110, L"One");
+    AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), L"&Recent");
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(file, MF_OWNERDRAW, 103, reinterpret_cast<LPCWSTR>(0x1234));
+    bool inserted = false;
+    log.answer = [&](UINT message, WPARAM wParam, LPARAM, bool*) -> LRESULT {
+        if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == file && !inserted)
+            inserted = InsertMenuW(file, 0, MF_BYPOSITION | MF_STRING, 150, L"&New");
+        return 0;
+    };
+    Load();
+    bool drawnWhileOpen = false;
+    ASSERT_TRUE(RunScripted(
+        {Key(VK_RETURN), [&] { drawnWhileOpen = IsOwnerDrawn(file, 1); }, Key(VK_ESCAPE), Key(VK_ESCAPE)},
+        [&] { bar->OnSysCommand(SC_KEYMENU, 0); }));
+    ASSERT_TRUE(inserted);
+    EXPECT_TRUE(drawnWhileOpen) << "the popup drew its items";
+    ASSERT_EQ(6, GetMenuItemCount(file));
+    for (int position = 0; position < 6; ++position)
+        EXPECT_EQ(GetMenuItemID(file, position) == 103, IsOwnerDrawn(file, position)) << position;
+    EXPECT_FALSE(IsOwnerDrawn(recent, 0));
+}
+
 TEST_F(MenuBar, EnterOpensThePopupAndRightMovesToTheNext) {
     Load();
     std::vector<int> hot;

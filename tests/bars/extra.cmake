@@ -7,3 +7,7 @@ if(TARGET GroupXPTest)
   target_sources(GroupXPTest PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/GroupXPResources.rc)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/toolbar.cmake)
+# The chevron tests' host names tooltip strings of the program by id.
+if(TARGET CommandBarLayoutTest)
+  target_sources(CommandBarLayoutTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CommandBarLayoutResources.rc)
+endif()

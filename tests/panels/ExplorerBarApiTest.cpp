@@ -418,6 +418,54 @@ TEST_F(ExplorerBarTest, GettersWriteNoFurtherThanTheCallersSize) {
         ASSERT_EQ(item[i], 0xCD) << "byte " << i;
 }
 
+// A record the host cannot write is refused, never written through: on a read-only page,
+// at a small bogus address, or running from its first bytes into a page without access.
+TEST_F(ExplorerBarTest, GettersRefuseRecordsTheyCannotWrite) {
+    Fill();
+    std::string schemes = SamplesPath("themes\\Kalvo\\explorer-schemes.ebd");
+    ASSERT_EQ(SendMessageA(bar, EBM_LOADSCHEMEA, 0, reinterpret_cast<LPARAM>(schemes.c_str())), 1);
+    SYSTEM_INFO system = {};
+    GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+    auto* pages =
+        static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+    struct Getter {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        UINT size; // the whole record; rectangles have no size field
+        bool sized;
+    } getters[] = {
+        {"EBM_GETGROUP", EBM_GETGROUP, 0, sizeof(EBGROUP), true},
+        {"EBM_GETITEM", EBM_GETITEM, 0, sizeof(EBITEM), true},
+        {"EBM_GETITEMBYID", EBM_GETITEMBYID, 101, sizeof(EBITEM), true},
+        {"EBM_GETHEADERCOLORS", EBM_GETHEADERCOLORS, 1, sizeof(EBCOLORS), true},
+        {"EBM_GETITEMCOLORS", EBM_GETITEMCOLORS, 1, sizeof(EBCOLORS), true},
+        {"EBM_GETGROUPRECT", EBM_GETGROUPRECT, 1, sizeof(RECT), false},
+        {"EBM_GETITEMRECT", EBM_GETITEMRECT, 101, sizeof(RECT), false},
+    };
+    enum Place { Writable, ReadOnly, Bogus, IntoNoAccess };
+    for (const Getter& g : getters) {
+        for (Place place : {Writable, ReadOnly, Bogus, IntoNoAccess}) {
+            SCOPED_TRACE(std::string(g.name) + " place " + std::to_string(place));
+            ASSERT_TRUE(VirtualProtect(pages, page, PAGE_READWRITE, &old));
+            std::memset(pages, 0, page);
+            // The first eight bytes of a rectangle fit before the page without access.
+            BYTE* record = place == IntoNoAccess ? pages + page - (g.sized ? 4 : 8) : pages;
+            if (g.sized)
+                std::memcpy(record, &g.size, 4);
+            if (place == ReadOnly)
+                ASSERT_TRUE(VirtualProtect(pages, page, PAGE_READONLY, &old));
+            LPARAM address = place == Bogus ? 0x10 : reinterpret_cast<LPARAM>(record);
+            EXPECT_EQ(Send(g.message, g.wParam, address), place == Writable ? 1 : 0);
+        }
+    }
+    VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 TEST_F(ExplorerBarTest, RectanglesAreLaidOutBeforeTheFirstPaint) {
     Fill();
     RECT item = {};
@@ -475,6 +523,32 @@ TEST_F(ExplorerBarTest, HeaderClicksNotifyAroundTheChangeAndItemClicksCommand) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// One move sets the hot group and the hot item together: from an item onto a header, the
+// click runs only the header; from a header onto an item, the click runs the item.
+TEST_F(ExplorerBarTest, OneMoveSetsTheHotGroupAndTheHotItem) {
+    Fill();
+    POINT one = ItemPoint(101);
+    POINT alpha = HeaderPoint(0);
+    Hover(one);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(alpha.x, alpha.y));
+    Press(alpha);
+    ASSERT_EQ(parent.received.size(), 2u) << "the header's two notifications, and no command";
+    EXPECT_EQ(parent.received[1].code, static_cast<UINT>(EBN_GROUPCHANGED));
+    EXPECT_EQ(Send(EBM_GETSELECTEDITEM), 0);
+    parent.received.clear();
+
+    POINT beta = HeaderPoint(1);
+    POINT three = ItemPoint(201);
+    Hover(beta);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(three.x, three.y));
+    Press(three);
+    ASSERT_EQ(parent.received.size(), 1u);
+    EXPECT_EQ(parent.received[0].message, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(parent.received[0].code, 201u);
+    EXPECT_EQ(Send(EBM_GETSELECTEDITEM), 201);
+    EXPECT_EQ(Send(EBM_ISGROUPEXPANDED, 1), 1) << "the header was not clicked";
+}
+
 TEST_F(ExplorerBarTest, LabelsAndDisabledItemsSendNoCommand) {
     Fill();
     Click(ItemPoint(102));
@@ -488,7 +562,7 @@ TEST_F(ExplorerBarTest, LabelsAndDisabledItemsSendNoCommand) {
 TEST_F(ExplorerBarTest, AParentThatCancelsKeepsTheGroupAndTheReleaseClicksNothing) {
     Fill();
     parent.hook = [](NMEBGROUP* notice) { notice->cancel = 1; };
-    // The item stays hot while the mouse moves onto the header.
+    // The mouse comes to the header from an item.
     Hover(ItemPoint(101));
     POINT header = HeaderPoint(0);
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(header.x, header.y));

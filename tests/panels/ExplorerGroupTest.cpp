@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GdiHolders.h"
+#include "core/ImportHook.h"
 #include "panels/ExplorerBar.h"
 #include "panels/ExplorerGroup.h"
 #include "support/DibSurface.h"
@@ -59,7 +60,7 @@ TEST(ExplorerGroupTest, HeightsFollowTheLookAndTheGroupState) {
         {2, Headless, 3, 3 * 15},
         {3, Expanded, 2, headerFont + 16 + 2 * (itemFont + 8)},
         {3, Headless, 1, itemFont + 8},
-        {7, Expanded, 2, -2}, // an unknown look: no header, items keep their unmeasured -1
+        {7, Expanded, 2, 0}, // an unknown look: no header, items of no height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "look " << c.look << " mode " << c.mode << " items " << c.items);
@@ -104,6 +105,22 @@ TEST(ExplorerGroupTest, HeightsAreCachedUntilTheGroupChanges) {
         step.change(group.get(), &scheme);
         EXPECT_TRUE(group->dirty) << step.what;
         EXPECT_EQ(group->GetHeight(), step.height) << step.what;
+    }
+}
+
+// An item measured in a look and then asked in a look outside 0 to 3 has no height, not
+// the height it had.
+TEST(ExplorerGroupTest, AnUnknownLookGivesItemsNoHeight) {
+    DirectUIScheme scheme;
+    CDirectUIItem item(&scheme, L"Item", 1, -1);
+    scheme.look = DirectUIScheme::ThemeColours;
+    EXPECT_EQ(item.CalcHeight(nullptr, false, false), 44);
+    for (int look : {-1, 4, 7}) {
+        scheme.look = look;
+        EXPECT_EQ(item.CalcHeight(nullptr, false, false), 0) << look;
+        EXPECT_EQ(item.height, 0) << look;
+        scheme.look = DirectUIScheme::ThemeColours;
+        item.CalcHeight(nullptr, false, false);
     }
 }
 
@@ -427,6 +444,76 @@ TEST_F(ExplorerBarLayoutTest, GroupsStackBetweenTheMargins) {
     }
     bar_.verticalMargin = 0;
     EXPECT_EQ(bar_.CalcContentHeight(), 80);
+}
+
+// Heights from a hostile file: the sums stop at 2^27 - 1 pixels instead of wrapping into
+// negative rectangles, for one group of very many tall items and for many such groups.
+TEST_F(ExplorerBarLayoutTest, ContentHeightsStopBeforeTheyOverflow) {
+    const int kMax = (1 << 27) - 1;
+    bar_.scheme.look = DirectUIScheme::ImageDefinition;
+    for (int piece : {DirectUIScheme::Item, DirectUIScheme::LastItem, DirectUIScheme::CollapsedGroup})
+        bar_.scheme.looks[piece].left.height = 32767;
+    CDirectUIGroup* first = AddGroup(70000);
+    EXPECT_EQ(first->GetHeight(), kMax);
+    EXPECT_EQ(bar_.CalcContentHeight(), kMax);
+    bar_.Layout();
+    const RECT* last = first->GetItemRect(10 + 69999);
+    EXPECT_GE(last->top, 0);
+    EXPECT_GE(last->bottom, last->top);
+    for (int i = 0; i < 20; ++i)
+        AddGroup(4200);
+    EXPECT_EQ(bar_.CalcContentHeight(), kMax);
+    RECT rects[21] = {};
+    bar_.GetGroupRects(0, rects, 21);
+    for (const RECT& r : rects) {
+        EXPECT_GE(r.top, 0);
+        EXPECT_GE(r.bottom, r.top);
+    }
+}
+
+// The slide out of a header keeps its pace of 3 pixels a step while it lasts up to a
+// second; a longer one takes bigger steps, never more than a second's worth of them.
+std::vector<int>* g_ScrollSteps = nullptr;
+CImportHook* g_ScrollHook = nullptr;
+
+int WINAPI CountScroll(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                       RECT* updated, UINT flags) {
+    g_ScrollSteps->push_back(dy);
+    return FromProc<decltype(&CountScroll)>(g_ScrollHook->CallThrough())(window, dx, dy, scroll, clip, update,
+                                                                         updated, flags);
+}
+
+TEST_F(ExplorerBarLayoutTest, SlidesLastAtMostASecond) {
+    struct Case {
+        int items; // of 44 pixels
+        int minSteps;
+        int maxSteps;
+        int step; // 0: any
+    } cases[] = {
+        {5, 72, 73, 3},     // 220 pixels
+        {100, 100, 111, 0}, // 4,400 pixels: 1,466 steps at the pace
+    };
+    bar_.scheme.look = DirectUIScheme::ThemeColours;
+    CImportHook hook("user32.dll", "ScrollWindowEx", ToProc(&ScrollWindowEx), ToProc(&CountScroll), FALSE);
+    g_ScrollHook = &hook;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        bar_.DeleteAllGroups();
+        AddGroup(c.items);
+        bar_.Layout();
+        std::vector<int> steps;
+        g_ScrollSteps = &steps;
+        bar_.SlideOpen(0, 0);
+        g_ScrollSteps = nullptr;
+        EXPECT_GE(static_cast<int>(steps.size()), c.minSteps);
+        EXPECT_LE(static_cast<int>(steps.size()), c.maxSteps);
+        if (c.step != 0 && !steps.empty())
+            EXPECT_EQ(steps.front(), c.step);
+        for (int dy : steps)
+            EXPECT_EQ(dy, steps.front());
+        EXPECT_GE(static_cast<int>(steps.size() + 1) * (steps.empty() ? 0 : steps.front()), c.items * 44);
+    }
+    g_ScrollHook = nullptr;
 }
 
 TEST_F(ExplorerBarLayoutTest, IdealWidthOfAnEmptyBarIsTheMargins) {

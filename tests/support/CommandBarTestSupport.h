@@ -142,4 +142,10 @@ inline HMENU BuildWindowMenu() {
     return menu;
 }
 
+inline bool IsOwnerDrawn(HMENU menu, int position) {
+    MENUITEMINFOW info = {sizeof(info), MIIM_FTYPE};
+    GetMenuItemInfoW(menu, position, TRUE, &info);
+    return (info.fType & MFT_OWNERDRAW) != 0;
+}
+
 } // namespace cmdbar_test
