@@ -134,8 +134,38 @@ public:
     wchar_t* text = nullptr;
 };
 
+bool OwnerIsRightToLeft(HWND owner) {
+    return owner != nullptr && (GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
+bool ReportsWindow(const MSGBOXPLUS* box) {
+    return (box->dwFlags & MBPF_RETURNHWND) != 0 && box->cbSize >= kRecordSizeWithWindowOut;
+}
+
+template <typename Field> bool IsWritable(const Field* field) {
+    return !IsBadWritePtr(const_cast<Field*>(field), sizeof(Field));
+}
+
+// The record's own fields the box writes back while it runs, each only when that write
+// would happen.
+bool CanWriteBack(const MSGBOXPLUS* box) {
+    if ((box->dwFlags & kCheckBoxFlags) != 0 &&
+        (!IsWritable(&box->dwFlags) || !IsWritable(&box->dwCheckState)))
+        return false;
+    if ((box->dwFlags & MBPF_COUNTDOWN) != 0 && !IsWritable(&box->dwSeconds))
+        return false;
+    if (OwnerIsRightToLeft(box->hwndOwner) && !IsWritable(&box->dwStyle))
+        return false;
+    return true;
+}
+
 bool MsgBox_Validate(const MSGBOXPLUS* box) {
     if (box == nullptr || IsBadReadPtr(box, kMinimumRecordSize) || box->cbSize < kMinimumRecordSize)
+        return false;
+    if (ReportsWindow(box) &&
+        (IsBadReadPtr(&box->phWnd, sizeof(box->phWnd)) || (box->phWnd != nullptr && !IsWritable(box->phWnd))))
+        return false;
+    if (!CanWriteBack(box))
         return false;
     // The check-box text is shown whenever any of the three check-box flags asks for the box.
     if ((box->dwFlags & kCheckBoxFlags) != 0 && !IsReadableText(box->lpszCheckText))
@@ -254,7 +284,7 @@ int MsgBox_Run(MSGBOXSTATE* state) {
     DWORD exStyle = 0;
     if ((box->dwStyle & (MB_SYSTEMMODAL | MB_TASKMODAL | MB_TOPMOST)) != 0)
         exStyle |= WS_EX_TOPMOST;
-    if (owner != nullptr && (GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0)
+    if (OwnerIsRightToLeft(owner))
         box->dwStyle |= MB_RTLREADING;
     if ((box->dwStyle & MB_RTLREADING) != 0)
         exStyle |= WS_EX_LAYOUTRTL;
@@ -268,7 +298,12 @@ int MsgBox_Run(MSGBOXSTATE* state) {
         return 0;
     }
     // DialogBox reports its own failure as -1; the box reports failure as 0.
-    return result == -1 ? 0 : static_cast<int>(result);
+    if (result == -1)
+        return 0;
+    // The modal loop's last dispatch may leave an error of its own: a thread timer whose
+    // callback ended the box leaves ERROR_INVALID_PARAMETER behind under Wine.
+    SetLastError(0);
+    return static_cast<int>(result);
 }
 
 int MsgBox_Show(MSGBOXPLUS* box, va_list* arguments) {
@@ -380,6 +415,11 @@ int ButtonWidth(HWND button, HDC dc, const std::wstring& caption, const MSGBOXME
     return MeasureText(dc, caption.c_str(), DT_EXPANDTABS).cx + 2 * m.padX;
 }
 
+// Seconds past what 32 bits of milliseconds hold wait as long as a timer can.
+UINT DelayMilliseconds(DWORD seconds) {
+    return static_cast<UINT>(std::min<ULONGLONG>(ULONGLONG(seconds) * 1000, USER_TIMER_MAXIMUM));
+}
+
 // False when the dialog has to end at once.
 bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, const MSGBOXMETRICS& m,
                           MSGBOXLAYOUT& layout, bool& focusSet) {
@@ -415,7 +455,7 @@ bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, c
                 SendMessageW(button, BCM_SETSHIELD, 0, 1);
             if ((box->dwFlags & MBPF_DELAYDEFAULT) != 0) {
                 EnableWindow(button, FALSE);
-                SetTimer(dialog, kDelayedDefaultTimer, box->dwSeconds * 1000, nullptr);
+                SetTimer(dialog, kDelayedDefaultTimer, DelayMilliseconds(box->dwSeconds), nullptr);
             }
         }
         widest = std::max(widest, ButtonWidth(button, dc, caption, m));
@@ -696,8 +736,7 @@ BOOL MsgBox_OnInitDialog(HWND dialog, MSGBOXSTATE* state) {
         SetTimer(dialog, kCountdownTimer, 1000, nullptr);
         MsgBox_UpdateCountdown(state);
     }
-    if ((box->dwFlags & MBPF_RETURNHWND) != 0 && box->cbSize >= kRecordSizeWithWindowOut &&
-        box->phWnd != nullptr)
+    if (ReportsWindow(box) && box->phWnd != nullptr)
         *box->phWnd = dialog;
     return focusSet ? FALSE : TRUE;
 }
@@ -781,8 +820,7 @@ void MsgBox_OnNotify(const MSGBOXSTATE* state, WPARAM wParam, LPARAM lParam) {
 
 void MsgBox_OnDestroy(const MSGBOXSTATE* state) {
     const MSGBOXPLUS* box = state->box;
-    if ((box->dwFlags & MBPF_RETURNHWND) != 0 && box->cbSize >= kRecordSizeWithWindowOut &&
-        box->phWnd != nullptr)
+    if (ReportsWindow(box) && box->phWnd != nullptr)
         *box->phWnd = nullptr;
 }
 

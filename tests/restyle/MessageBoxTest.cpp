@@ -713,3 +713,149 @@ TEST(MessageBoxTest, BitmapIconAndLinkNotificationsGoWhereTheFlagsSay) {
     DestroyWindow(owner);
     DeleteObject(bitmap);
 }
+
+namespace {
+
+// Two committed pages whose protections a test sets; a record placed at the end of the
+// first reaches into the second exactly where the test wants.
+class GuardedPages {
+public:
+    GuardedPages() {
+        SYSTEM_INFO system = {};
+        GetSystemInfo(&system);
+        pageSize_ = system.dwPageSize;
+        base_ = static_cast<BYTE*>(
+            VirtualAlloc(nullptr, 2 * pageSize_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~GuardedPages() { VirtualFree(base_, 0, MEM_RELEASE); }
+    GuardedPages(const GuardedPages&) = delete;
+    GuardedPages& operator=(const GuardedPages&) = delete;
+
+    void Protect(int page, DWORD protection) {
+        DWORD previous = 0;
+        EXPECT_TRUE(VirtualProtect(base_ + page * pageSize_, pageSize_, protection, &previous));
+    }
+    // The address `bytes` before the second page starts.
+    BYTE* BeforeSecondPage(size_t bytes) { return base_ + pageSize_ - bytes; }
+    BYTE* SecondPage() { return base_ + pageSize_; }
+
+private:
+    BYTE* base_ = nullptr;
+    DWORD pageSize_ = 4096;
+};
+
+} // namespace
+
+TEST(MessageBoxTest, RecordsTheBoxCannotReadOrWriteBackAreRefusedAndTheOthersShown) {
+    HWND rtlOwner = CreateWindowExW(WS_EX_LAYOUTRTL, L"Static", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                    nullptr, nullptr);
+    HWND ltrOwner =
+        CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    enum class Record { EndsAtNoAccessPage, ReadOnly, Plain };
+    enum class WindowOut { None, Null, Address0x10, ReadOnlyPage, NoAccessPage, Writable };
+    struct Case {
+        const char* what;
+        Record record;
+        UINT cbSize;
+        DWORD flags;
+        HWND owner;
+        WindowOut out;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"phWnd lies beyond the readable bytes", Record::EndsAtNoAccessPage, 144, MBPF_RETURNHWND, nullptr,
+         WindowOut::None, true},
+        {"phWnd is 0x10", Record::Plain, 144, MBPF_RETURNHWND, nullptr, WindowOut::Address0x10, true},
+        {"phWnd points into a read-only page", Record::Plain, 144, MBPF_RETURNHWND, nullptr,
+         WindowOut::ReadOnlyPage, true},
+        {"phWnd points into a no-access page", Record::Plain, 152, MBPF_RETURNHWND, nullptr,
+         WindowOut::NoAccessPage, true},
+        {"read-only record with a check box", Record::ReadOnly, 144, MBPF_CHECKBOX, nullptr, WindowOut::None,
+         true},
+        {"read-only record with the check box below", Record::ReadOnly, 144, MBPF_CHECKBOXBELOW, nullptr,
+         WindowOut::None, true},
+        {"read-only record with a countdown", Record::ReadOnly, 144, MBPF_COUNTDOWN, nullptr, WindowOut::None,
+         true},
+        {"read-only record with a right-to-left owner", Record::ReadOnly, 144, 0, rtlOwner, WindowOut::None,
+         true},
+        // What the box never touches may be anything.
+        {"136 bytes before a no-access page", Record::EndsAtNoAccessPage, 136, MBPF_RETURNHWND, nullptr,
+         WindowOut::None, false},
+        {"phWnd without the flag is not read", Record::EndsAtNoAccessPage, 144, 0, nullptr, WindowOut::None,
+         false},
+        {"null phWnd", Record::Plain, 144, MBPF_RETURNHWND, nullptr, WindowOut::Null, false},
+        {"writable phWnd", Record::Plain, 144, MBPF_RETURNHWND, nullptr, WindowOut::Writable, false},
+        {"read-only record without write-back", Record::ReadOnly, 144, MBPF_DELAYDEFAULT, ltrOwner,
+         WindowOut::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuardedPages pages;
+        HWND reported = nullptr;
+        MSGBOXPLUS filled = MakeBox(L"Guarded", MB_OK, c.flags);
+        filled.cbSize = c.cbSize;
+        filled.hwndOwner = c.owner;
+        filled.lpszCheckText = L"Check";
+        filled.dwSeconds = 30;
+        switch (c.out) {
+        case WindowOut::None:
+        case WindowOut::Null: filled.phWnd = nullptr; break;
+        case WindowOut::Address0x10: filled.phWnd = reinterpret_cast<HWND*>(0x10); break;
+        case WindowOut::ReadOnlyPage:
+        case WindowOut::NoAccessPage: filled.phWnd = reinterpret_cast<HWND*>(pages.SecondPage()); break;
+        case WindowOut::Writable: filled.phWnd = &reported; break;
+        }
+        MSGBOXPLUS* box = &filled;
+        if (c.record == Record::EndsAtNoAccessPage) {
+            box = reinterpret_cast<MSGBOXPLUS*>(pages.BeforeSecondPage(136));
+            std::memcpy(box, &filled, 136);
+            pages.Protect(1, PAGE_NOACCESS);
+        } else if (c.record == Record::ReadOnly) {
+            box = reinterpret_cast<MSGBOXPLUS*>(pages.BeforeSecondPage(sizeof(MSGBOXPLUS) + 16));
+            std::memcpy(box, &filled, sizeof(MSGBOXPLUS));
+            pages.Protect(0, PAGE_READONLY);
+        }
+        if (c.out == WindowOut::ReadOnlyPage)
+            pages.Protect(1, PAGE_READONLY);
+        if (c.out == WindowOut::NoAccessPage)
+            pages.Protect(1, PAGE_NOACCESS);
+        // Clicked from the driver's thread timer: the system's dispatch of that timer leaves
+        // an error of its own behind as the box ends.
+        ModalDriver driver([](HWND dialog) {
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            return true;
+        });
+        SetLastError(ERROR_ACCESS_DENIED);
+        int result = MessageBoxPlusUnformatted(box);
+        DWORD error = GetLastError();
+        EXPECT_FALSE(driver.timedOut());
+        if (c.refused) {
+            EXPECT_EQ(0, result);
+            EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), error);
+            EXPECT_FALSE(driver.done());
+        } else {
+            EXPECT_EQ(IDOK, result);
+            EXPECT_TRUE(driver.done());
+            EXPECT_EQ(0u, error); // a shown box leaves no error of its own making behind
+        }
+    }
+    DestroyWindow(ltrOwner);
+    DestroyWindow(rtlOwner);
+}
+
+TEST(MessageBoxTest, DelayedDefaultOfMoreSecondsThanMillisecondsFitStaysDisabled) {
+    // 4294968 s are 4294968000 ms: past 32 bits, where they would wrap to 704 ms.
+    MSGBOXPLUS box = MakeBox(L"Wait long", MB_OKCANCEL, MBPF_DELAYDEFAULT);
+    box.dwSeconds = 4294968;
+    const DWORD opened = GetTickCount();
+    bool enabledEarly = false;
+    int result = RunBox(box, [&](HWND dialog) {
+        enabledEarly = enabledEarly || IsWindowEnabled(GetDlgItem(dialog, IDOK));
+        if (GetTickCount() - opened < 1500)
+            return false;
+        PressButton(dialog, IDCANCEL);
+        return true;
+    });
+    EXPECT_FALSE(enabledEarly);
+    EXPECT_EQ(IDCANCEL, result);
+}
