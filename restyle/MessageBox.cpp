@@ -358,6 +358,7 @@ MSGBOXMETRICS MsgBox_Metrics(HWND dialog) {
 // What the layout collects while the controls are made.
 struct MSGBOXLAYOUT {
     HWND buttons[kMaxButtons];
+    HWND defaultButton; // null when the default position has no button
     int buttonCount;
     int buttonW;
     int buttonsWidth;
@@ -420,9 +421,23 @@ UINT DelayMilliseconds(DWORD seconds) {
     return static_cast<UINT>(std::min<ULONGLONG>(ULONGLONG(seconds) * 1000, USER_TIMER_MAXIMUM));
 }
 
+// The focus activates the box, so it is set last, once the box is complete: a CBT hook
+// at activation then reads the finished box, and a move it makes stands. A delayed
+// default button gives the focus up again as it is disabled. True when the focus was set.
+bool MsgBox_FocusDefaultButton(HWND dialog, const MSGBOXPLUS* box, HWND button) {
+    if (button == nullptr)
+        return false;
+    SetFocus(button);
+    if ((box->dwFlags & MBPF_DELAYDEFAULT) != 0) {
+        EnableWindow(button, FALSE);
+        SetTimer(dialog, kDelayedDefaultTimer, DelayMilliseconds(box->dwSeconds), nullptr);
+    }
+    return true;
+}
+
 // False when the dialog has to end at once.
 bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, const MSGBOXMETRICS& m,
-                          MSGBOXLAYOUT& layout, bool& focusSet) {
+                          MSGBOXLAYOUT& layout) {
     MSGBOXPLUS* box = state->box;
     UINT ids[5];
     const UINT* standard = MsgBox_StandardButtons(box->dwStyle, ids);
@@ -447,16 +462,11 @@ bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, c
         SetControlFont(button, font);
         layout.buttons[layout.buttonCount++] = button;
         if (isDefault && button != nullptr) {
-            SetFocus(button);
-            focusSet = true;
+            layout.defaultButton = button;
             // The dialog manager's own default id starts as IDOK; the countdown asks it.
             SendMessageW(dialog, DM_SETDEFID, id, 0);
             if ((box->dwFlags & MBPF_SHIELD) != 0)
                 SendMessageW(button, BCM_SETSHIELD, 0, 1);
-            if ((box->dwFlags & MBPF_DELAYDEFAULT) != 0) {
-                EnableWindow(button, FALSE);
-                SetTimer(dialog, kDelayedDefaultTimer, DelayMilliseconds(box->dwSeconds), nullptr);
-            }
         }
         widest = std::max(widest, ButtonWidth(button, dc, caption, m));
     }
@@ -670,8 +680,7 @@ BOOL MsgBox_OnInitDialog(HWND dialog, MSGBOXSTATE* state) {
     WindowDC dc(dialog);
     SelectedObject selectedFont(dc, font);
     MSGBOXLAYOUT layout = {};
-    bool focusSet = false;
-    if (!MsgBox_CreateButtons(dialog, state, dc, font, m, layout, focusSet)) {
+    if (!MsgBox_CreateButtons(dialog, state, dc, font, m, layout)) {
         state->refused = 1;
         EndDialog(dialog, 0);
         return TRUE;
@@ -730,14 +739,15 @@ BOOL MsgBox_OnInitDialog(HWND dialog, MSGBOXSTATE* state) {
     if (state->checkBox != nullptr && checkBelow)
         MoveWindow(state->checkBox, m.marginX, y + m.buttonH + m.gapY, layout.checkW, m.checkH, FALSE);
 
-    if ((box->dwStyle & MB_SETFOREGROUND) != 0)
-        SetForegroundWindow(dialog);
     if ((box->dwFlags & MBPF_COUNTDOWN) != 0) {
         SetTimer(dialog, kCountdownTimer, 1000, nullptr);
         MsgBox_UpdateCountdown(state);
     }
     if (ReportsWindow(box) && box->phWnd != nullptr)
         *box->phWnd = dialog;
+    bool focusSet = MsgBox_FocusDefaultButton(dialog, box, layout.defaultButton);
+    if ((box->dwStyle & MB_SETFOREGROUND) != 0)
+        SetForegroundWindow(dialog);
     return focusSet ? FALSE : TRUE;
 }
 

@@ -859,3 +859,73 @@ TEST(MessageBoxTest, DelayedDefaultOfMoreSecondsThanMillisecondsFitStaysDisabled
     EXPECT_FALSE(enabledEarly);
     EXPECT_EQ(IDCANCEL, result);
 }
+
+namespace {
+
+// What a CBT hook finds in the box as it is about to be activated, where hosts centre,
+// relabel or answer it.
+struct ActivationView {
+    int activations = 0;
+    std::wstring caption;
+    std::wstring text;
+    std::vector<std::wstring> buttons;
+    bool buttonsSized = false;
+};
+ActivationView g_Activation;
+HHOOK g_CbtHook;
+
+LRESULT CALLBACK MoveAtActivation(int code, WPARAM wParam, LPARAM lParam) {
+    auto window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && g_Activation.activations++ == 0) {
+        g_Activation.caption = WindowText(window);
+        g_Activation.text = WindowText(TextControl(window));
+        g_Activation.buttonsSized = true;
+        for (HWND button : PushButtonsOf(window)) {
+            g_Activation.buttons.push_back(WindowText(button));
+            RECT rect = {};
+            GetWindowRect(button, &rect);
+            g_Activation.buttonsSized =
+                g_Activation.buttonsSized && rect.right > rect.left && rect.bottom > rect.top;
+        }
+        SetWindowPos(window, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return CallNextHookEx(g_CbtHook, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST(MessageBoxTest, ACbtHookSeesTheWholeBoxAtActivationAndItsMoveStands) {
+    for (DWORD flags : {DWORD(0), DWORD(MBPF_COUNTDOWN), DWORD(MBPF_DELAYDEFAULT)}) {
+        SCOPED_TRACE(flags);
+        g_Activation = ActivationView();
+        g_CbtHook = SetWindowsHookExW(WH_CBT, MoveAtActivation, nullptr, GetCurrentThreadId());
+        ASSERT_NE(nullptr, g_CbtHook);
+        MSGBOXPLUS box = MakeBox(L"Ready in <t> s", MB_YESNO | MB_ICONQUESTION, flags);
+        box.dwSeconds = 30;
+        RECT at = {};
+        HWND focus = nullptr;
+        HWND defaultButton = nullptr;
+        int result = RunBox(box, [&](HWND dialog) {
+            GetWindowRect(dialog, &at);
+            focus = GetFocus();
+            defaultButton = GetDlgItem(dialog, IDYES);
+            PressButton(dialog, IDNO);
+            return true;
+        });
+        UnhookWindowsHookEx(g_CbtHook);
+        EXPECT_EQ(IDNO, result);
+        EXPECT_LE(1, g_Activation.activations); // the first one is read
+        EXPECT_EQ(L"Kalvox", g_Activation.caption);
+        EXPECT_EQ(flags == MBPF_COUNTDOWN ? L"Ready in 30 s" : L"Ready in <t> s", g_Activation.text);
+        ASSERT_EQ(2u, g_Activation.buttons.size());
+        EXPECT_FALSE(g_Activation.buttons[0].empty());
+        EXPECT_TRUE(g_Activation.buttonsSized);
+        EXPECT_EQ(33, at.left);
+        EXPECT_EQ(44, at.top);
+        // The default button has the focus, unless it waits for its seconds.
+        if (flags == MBPF_DELAYDEFAULT)
+            EXPECT_NE(defaultButton, focus);
+        else
+            EXPECT_EQ(defaultButton, focus);
+    }
+}
