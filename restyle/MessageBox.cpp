@@ -3,6 +3,7 @@
 #include "core/BmpHandle.h"
 #include "core/ComponentRegistry.h"
 #include "core/GdiHolders.h"
+#include "core/Png.h"
 #include "core/ThemeRecords.h"
 #include "skin/ImageElements.h"
 #include "skin/SkinFrame.h"
@@ -479,26 +480,17 @@ bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, c
     return true;
 }
 
-// The strip cell of an icon kind, premultiplied as the static's alpha blend expects: the
-// strip holds straight alpha. Null for kinds that have no cell.
-HBITMAP CopyThemeIcon(DWORD kind) {
+// An icon made from the strip cell of an icon kind: the stock Static draws an icon with
+// its transparency, as the restyled one does, where a bitmap would show black corners.
+// Null for kinds that have no cell.
+HICON MakeThemeIcon(DWORD kind) {
     if (g_ThemeIcons == nullptr || kind < MB_ICONHAND || kind > MB_ICONASTERISK)
         return nullptr;
     SIZE strip = g_ThemeIcons->GetSize();
     int cellWidth = strip.cx / kThemeIconCells;
     SKINRECT cell = {int(kind / 16 - 1) * cellWidth, 0, cellWidth, strip.cy};
-    HBITMAP copy = g_ThemeIcons->CopyRect(&cell);
-    SIZE size = {};
-    BYTE* pixels = copy != nullptr ? GetBottomUpPixels(copy, &size) : nullptr;
-    if (pixels != nullptr) {
-        GdiFlush();
-        for (LONG i = 0; i < size.cx * size.cy; ++i) {
-            BYTE* p = pixels + size_t(i) * 4;
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<BYTE>((p[c] * p[3] + 127) / 255);
-        }
-    }
-    return copy;
+    GdiObject<HBITMAP> copy(g_ThemeIcons->CopyRect(&cell));
+    return CreateAlphaIcon(copy);
 }
 
 HICON SystemIcon(const MSGBOXPLUS* box, DWORD kind) {
@@ -516,14 +508,10 @@ HICON SystemIcon(const MSGBOXPLUS* box, DWORD kind) {
 void MsgBox_CreateIcon(HWND dialog, MSGBOXSTATE* state, const MSGBOXMETRICS& m, MSGBOXLAYOUT& layout) {
     const MSGBOXPLUS* box = state->box;
     DWORD kind = box->dwStyle & MB_ICONMASK;
-    HBITMAP bitmap = nullptr;
-    if ((box->dwFlags & MBPF_BITMAPICON) != 0) {
-        bitmap = box->hBitmap;
-    } else if (kind != MB_USERICON) {
-        state->themeIcon.reset(CopyThemeIcon(kind));
-        bitmap = state->themeIcon.get();
-    }
-    bool useBitmap = bitmap != nullptr || (box->dwFlags & MBPF_BITMAPICON) != 0;
+    bool useBitmap = (box->dwFlags & MBPF_BITMAPICON) != 0;
+    HBITMAP bitmap = useBitmap ? box->hBitmap : nullptr;
+    if (!useBitmap && kind != MB_USERICON)
+        state->themeIcon.reset(MakeThemeIcon(kind));
     HWND control = CreateWindowExW(
         0, L"Static", nullptr,
         WS_CHILD | WS_VISIBLE | WS_GROUP | SS_REALSIZEIMAGE | (useBitmap ? SS_BITMAP : SS_ICON), m.marginX,
@@ -534,7 +522,7 @@ void MsgBox_CreateIcon(HWND dialog, MSGBOXSTATE* state, const MSGBOXMETRICS& m, 
         SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
         shown = true;
     } else if (!useBitmap) {
-        HICON icon = SystemIcon(box, kind);
+        HICON icon = state->themeIcon != nullptr ? state->themeIcon.get() : SystemIcon(box, kind);
         if (icon != nullptr) {
             SendMessageW(control, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
             shown = true;

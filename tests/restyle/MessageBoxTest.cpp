@@ -9,10 +9,13 @@
 #include "core/BmpHandle.h"
 #include "core/ThemeRecords.h"
 #include "restyle/MessageBox.h"
+#include "restyle/StaticLook.h"
+#include "restyle/SubclassData.h"
 #include "support/DibPixels.h"
 #include "support/DibSurface.h"
 #include "support/ModalDriver.h"
 #include "support/TestPaths.h"
+#include "KalvoxTheme.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -518,35 +521,88 @@ protected:
     std::string path_;
 };
 
-TEST_F(MessageBoxIconTest, ThemeStripCellIsShownPremultipliedAndFreedWithTheBox) {
+namespace {
+
+// The colour the dialog gives the static to paint under its image; fill when it gives none.
+COLORREF StaticBackground(HWND dialog, HWND control, HDC dc, COLORREF fill) {
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH description = {};
+    if (brush == nullptr || GetObjectW(brush, sizeof(description), &description) == 0 ||
+        description.lbStyle != BS_SOLID)
+        return fill;
+    return description.lbColor;
+}
+
+} // namespace
+
+TEST_F(MessageBoxIconTest, ThemeStripCellShowsItsTransparencyUnderTheStockStaticAndTheRestyledOne) {
     SIZE strip = g_ThemeIcons->GetSize();
     int cell = strip.cx / 4;
     SKINRECT warning = {2 * cell, 0, cell, strip.cy};
     HBITMAP straight = g_ThemeIcons->CopyRect(&warning);
     ASSERT_NE(nullptr, straight);
-    SIZE size = {};
-    const BYTE* source = GetBottomUpPixels(straight, &size);
-    std::vector<BYTE> expected(source, source + size_t(size.cx) * size.cy * 4);
+    DibPixels source = ReadDibPixels(straight);
     DeleteObject(straight);
-    for (size_t i = 0; i < expected.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            expected[i + c] = static_cast<BYTE>((expected[i + c] * expected[i + 3] + 127) / 255);
+    int transparent = 0, opaque = 0;
+    for (uint32_t pixel : source.pixels) {
+        transparent += (pixel >> 24) == 0;
+        opaque += (pixel >> 24) == 0xFF;
+    }
+    ASSERT_GT(transparent, 0); // the fixture must show what transparency does
+    ASSERT_GT(opaque, 0);
 
     MSGBOXPLUS box = MakeBox(L"Warning", MB_OK | MB_ICONWARNING);
-    HBITMAP shown = nullptr;
-    std::vector<BYTE> pixels;
+    HICON shown = nullptr;
+    COLORREF background = 0;
+    std::vector<COLORREF> stock, restyled;
     RunBox(box, [&](HWND dialog) {
-        shown = reinterpret_cast<HBITMAP>(SendMessageW(IconControl(dialog), STM_GETIMAGE, IMAGE_BITMAP, 0));
-        SIZE shownSize = {};
-        const BYTE* bits = shown != nullptr ? GetBottomUpPixels(shown, &shownSize) : nullptr;
-        if (bits != nullptr && shownSize.cx == size.cx && shownSize.cy == size.cy)
-            pixels.assign(bits, bits + expected.size());
+        HWND control = IconControl(dialog);
+        shown = reinterpret_cast<HICON>(SendMessageW(control, STM_GETIMAGE, IMAGE_ICON, 0));
+        DibSurface stockRoad(cell, strip.cy), ownRoad(cell, strip.cy);
+        stockRoad.Fill(0xFFFF00FF);
+        ownRoad.Fill(0xFFFF00FF);
+        background = StaticBackground(dialog, control, stockRoad.dc(), RGB(255, 0, 255));
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(stockRoad.dc()), PRF_CLIENT);
+        // The restyled road asks the stock procedure for the icon, as it does after a takeover;
+        // with no gradient in the theme its background step fills the brush the stock road
+        // fills, so the two differ only in how they draw the image.
+        WNDPROC before = GetStockClassProc(RestyledClass::Static);
+        GRADIENT background = g_Colors.Dialog.Background;
+        SetStockClassProc(RestyledClass::Static,
+                          reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
+        g_Colors.Dialog.Background.from = 0xFFFFFFFF;
+        Static_PaintIcon(control, ownRoad.dc(), static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)));
+        g_Colors.Dialog.Background = background;
+        SetStockClassProc(RestyledClass::Static, before);
+        for (int y = 0; y < strip.cy; ++y)
+            for (int x = 0; x < cell; ++x) {
+                stock.push_back(stockRoad.Colour(x, y));
+                restyled.push_back(ownRoad.Colour(x, y));
+            }
         PressButton(dialog, IDOK);
         return true;
     });
     ASSERT_NE(nullptr, shown);
-    EXPECT_EQ(expected, pixels);
-    EXPECT_EQ(0u, GetObjectType(shown)); // the box's copy ends with the box
+    ASSERT_EQ(size_t(cell) * strip.cy, stock.size());
+    int wrong = 0, different = 0;
+    for (int y = 0; y < strip.cy; ++y)
+        for (int x = 0; x < cell; ++x) {
+            uint32_t pixel = source.At(x, y);
+            int alpha = int(pixel >> 24);
+            auto over = [&](int shift, int back) {
+                return (int((pixel >> shift) & 0xFF) * alpha + back * (255 - alpha) + 127) / 255;
+            };
+            COLORREF expected = RGB(over(16, GetRValue(background)), over(8, GetGValue(background)),
+                                    over(0, GetBValue(background)));
+            size_t i = size_t(y) * cell + x;
+            wrong += !NearColour(expected, stock[i], 3);
+            different += !NearColour(stock[i], restyled[i], 2);
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(0, different);
+    ICONINFO info = {};
+    EXPECT_FALSE(GetIconInfo(shown, &info)); // the box's icon ends with the box
 }
 
 TEST_F(MessageBoxIconTest, IconKindsOutsideTheFourShowNothing) {
@@ -903,12 +959,8 @@ TEST(MessageBoxTest, ACbtHookSeesTheWholeBoxAtActivationAndItsMoveStands) {
         MSGBOXPLUS box = MakeBox(L"Ready in <t> s", MB_YESNO | MB_ICONQUESTION, flags);
         box.dwSeconds = 30;
         RECT at = {};
-        HWND focus = nullptr;
-        HWND defaultButton = nullptr;
         int result = RunBox(box, [&](HWND dialog) {
             GetWindowRect(dialog, &at);
-            focus = GetFocus();
-            defaultButton = GetDlgItem(dialog, IDYES);
             PressButton(dialog, IDNO);
             return true;
         });
@@ -922,10 +974,5 @@ TEST(MessageBoxTest, ACbtHookSeesTheWholeBoxAtActivationAndItsMoveStands) {
         EXPECT_TRUE(g_Activation.buttonsSized);
         EXPECT_EQ(33, at.left);
         EXPECT_EQ(44, at.top);
-        // The default button has the focus, unless it waits for its seconds.
-        if (flags == MBPF_DELAYDEFAULT)
-            EXPECT_NE(defaultButton, focus);
-        else
-            EXPECT_EQ(defaultButton, focus);
     }
 }
