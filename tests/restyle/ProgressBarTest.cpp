@@ -42,6 +42,17 @@ HWND MakeBar(DWORD style = 0, int width = 200, HWND parent = nullptr) {
                            0, 0, width, 16, parent, nullptr, nullptr, nullptr);
 }
 
+// A bar of 200 pixels in a dialog of the test's own, which goes with the scope.
+struct BarInDialog {
+    BarInDialog()
+        : dialog(CreateTestDialog(DialogTemplate(WS_POPUP, 200, 100))), bar(MakeBar(0, 200, dialog)) {}
+    ~BarInDialog() { DestroyWindow(dialog); }
+    BarInDialog(const BarInDialog&) = delete;
+    BarInDialog& operator=(const BarInDialog&) = delete;
+    HWND dialog;
+    HWND bar;
+};
+
 // The colour at the middle of an image area of the theme's progress image.
 COLORREF ImageColour(const int (&area)[4]) {
     return GetPixel(g_ProgressBarTheme.Skin->GetImageDC(), area[0] + area[2] / 2, area[1] + area[3] / 2);
@@ -120,9 +131,8 @@ TEST(ProgressMessages, GetRangeFillsTheRangeAndTheBorderStylesAreDropped) {
 }
 
 TEST(ProgressLook, TheBarCoversItsShareOfTheColumns) {
-    HWND dialog = CreateTestDialog(DialogTemplate(WS_POPUP, 200, 100));
-    ASSERT_NE(nullptr, dialog);
-    HWND bar = MakeBar(0, 200, dialog);
+    BarInDialog host;
+    HWND bar = host.bar;
     ASSERT_NE(nullptr, bar);
     COLORREF barColour = ImageColour(g_ProgressBarTheme.BarImageArea);
     COLORREF backgroundColour = ImageColour(g_ProgressBarTheme.BackgroundImageArea);
@@ -144,7 +154,6 @@ TEST(ProgressLook, TheBarCoversItsShareOfTheColumns) {
                     << c.position << " x " << x;
         }
     }
-    DestroyWindow(dialog);
 }
 
 TEST(ProgressLook, TheMarqueeBlockMovesWithTheTimerAndWrapsAround) {
@@ -235,9 +244,8 @@ TEST(ProgressMessages, NegativeStepsWrapIntoTheRangeAsTheStockBarWraps) {
 }
 
 TEST(ProgressLook, PaintWithADcInWParamPaintsIntoIt) {
-    HWND dialog = CreateTestDialog(DialogTemplate(WS_POPUP, 200, 100));
-    ASSERT_NE(nullptr, dialog);
-    HWND bar = MakeBar(0, 200, dialog);
+    BarInDialog host;
+    HWND bar = host.bar;
     ASSERT_NE(nullptr, bar);
     SendMessageW(bar, PBM_SETPOS, 40, 0);
     Painted printed(bar, WM_PRINTCLIENT, PRF_CLIENT);
@@ -248,14 +256,12 @@ TEST(ProgressLook, PaintWithADcInWParamPaintsIntoIt) {
         different += printed.Colour(x, 8) != painted.Colour(x, 8);
     EXPECT_EQ(0, different);
     EXPECT_NE(RGB(255, 0, 255), painted.Colour(100, 8));
-    DestroyWindow(dialog);
 }
 
 TEST(ProgressLook, ABarWhoseThemeLostItsImageLooksLikeAStockBar) {
-    HWND dialog = CreateTestDialog(DialogTemplate(WS_POPUP, 200, 100));
-    ASSERT_NE(nullptr, dialog);
-    HWND styled = MakeBar(0, 200, dialog);
-    HWND classic = MakeBar(0, 200, dialog);
+    BarInDialog host;
+    HWND styled = host.bar;
+    HWND classic = MakeBar(0, 200, host.dialog);
     ASSERT_TRUE(styled && classic);
     SetWindowTheme(classic, L" ", L" "); // no visual style for this one
     std::string plain = WriteScratchFile("plain.thm", "[Dialog]\r\nBackground = #FFFFFF ; #000000\r\n");
@@ -282,7 +288,6 @@ TEST(ProgressLook, ABarWhoseThemeLostItsImageLooksLikeAStockBar) {
     HTHEME classicStyle = DynOpenThemeData(classic, L"PROGRESS");
     EXPECT_EQ(nullptr, classicStyle); // the fallback road was taken
     ASSERT_TRUE(LoadColorScheme(KalvoTheme().c_str()));
-    DestroyWindow(dialog);
 }
 
 TEST(ProgressLook, VerticalBarsAndBarsMadeWithoutAnImageStayStock) {
