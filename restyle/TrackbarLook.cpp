@@ -36,16 +36,23 @@ LRESULT OnEraseBackground(HWND trackbar, TrackbarGuard* guard, HDC dc) {
     guard->erasedDc = nullptr;
     SendMessageW(GetParent(trackbar), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                  reinterpret_cast<LPARAM>(trackbar));
+    // The parent may have destroyed the trackbar, and its guard with it.
+    guard = FindGuard(trackbar);
+    if (guard == nullptr)
+        return 1;
     guard->skipBackground = guard->erased;
     guard->erasedDc = dc;
     guard->erased = 1;
     return 1;
 }
 
-LRESULT OnPaint(HWND trackbar, TrackbarGuard* guard, WPARAM wParam, LPARAM lParam) {
+LRESULT OnPaint(HWND trackbar, WPARAM wParam, LPARAM lParam) {
     CallStockTrackbar(trackbar, WM_PAINT, wParam, lParam);
-    guard->skipBackground = 0;
-    guard->erasedDc = nullptr;
+    // Found again: the stock painting asks the parent, which may have destroyed the trackbar.
+    if (TrackbarGuard* guard = FindGuard(trackbar)) {
+        guard->skipBackground = 0;
+        guard->erasedDc = nullptr;
+    }
     return 0;
 }
 
@@ -63,7 +70,7 @@ LRESULT Dispatch(HWND trackbar, UINT message, WPARAM wParam, LPARAM lParam) {
         return CallStockTrackbar(trackbar, message, wParam, lParam);
     switch (message) {
     case WM_ERASEBKGND: return OnEraseBackground(trackbar, guard, reinterpret_cast<HDC>(wParam));
-    case WM_PAINT: return OnPaint(trackbar, guard, wParam, lParam);
+    case WM_PAINT: return OnPaint(trackbar, wParam, lParam);
     case WM_DESTROY: return OnDestroy(trackbar, guard, wParam, lParam);
     default: return CallStockTrackbar(trackbar, message, wParam, lParam);
     }
