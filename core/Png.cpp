@@ -40,6 +40,17 @@ HBITMAP CreateEmptyMask(int width, int height) {
 
 } // namespace
 
+HICON CreateAlphaIcon(HBITMAP colour) {
+    BITMAP description = {};
+    if (colour == nullptr || GetObjectW(colour, sizeof(description), &description) == 0)
+        return nullptr;
+    GdiObject<HBITMAP> mask(CreateEmptyMask(description.bmWidth, description.bmHeight));
+    if (mask == nullptr)
+        return nullptr;
+    ICONINFO info = {TRUE, 0, 0, mask, colour};
+    return CreateIconIndirect(&info);
+}
+
 HBITMAP BitmapToHBitmap(Gdiplus::Bitmap* bitmap, DWORD flags) {
     if (bitmap == nullptr || bitmap->GetLastStatus() != Gdiplus::Ok)
         return nullptr;
@@ -119,15 +130,7 @@ KALVOX_API HBITMAP LoadPNGFromResource(HINSTANCE module, const wchar_t* name) {
 KALVOX_API HICON LoadIconFromPNGResource(HINSTANCE module, const wchar_t* name) {
     CGdiplusReference gdiplus;
     GdiObject<HBITMAP> color(LoadPngResource(module, name, 0));
-    if (color == nullptr)
-        return nullptr;
-    BITMAP description = {};
-    GetObjectW(color, sizeof(description), &description);
-    GdiObject<HBITMAP> mask(CreateEmptyMask(description.bmWidth, description.bmHeight));
-    if (mask == nullptr)
-        return nullptr;
-    ICONINFO info = {TRUE, 0, 0, mask, color};
-    return CreateIconIndirect(&info);
+    return color != nullptr ? CreateAlphaIcon(color) : nullptr;
 }
 
 KALVOX_API HBITMAP LoadThemeIcon(const wchar_t* id) {

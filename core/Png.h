@@ -35,6 +35,9 @@ private:
     CGdiplusToken* token_;
 };
 
+// An icon drawn from the 32-bit bitmap's straight alpha alone; the bitmap stays the
+// caller's. Null when it cannot be made.
+HICON CreateAlphaIcon(HBITMAP colour);
 // Null for a null bitmap or one whose last status is not Ok (the status is reset);
 // otherwise a DIB section, premultiplied when flags bit 0 is set.
 HBITMAP BitmapToHBitmap(Gdiplus::Bitmap* bitmap, DWORD flags);

@@ -53,8 +53,12 @@ struct MSGBOXPLUS {
 #define MBPF_SHIELD 0x1000
 #define MBPF_RETURNHWND 0x2000
 
-// The id of the button that closed the box; 0 on failure, with the last error 87 when
-// the record is refused. The text is a printf-style format over the variable arguments,
+// The id of the button that closed the box, with the last error cleared; 0 on failure,
+// with the last error 87 when the record is refused: fields the box reads that are not
+// readable (phWnd included, with MBPF_RETURNHWND and cbSize >= 144), a phWnd that is not
+// writable, or a record that is not writable where the box writes back into it (the
+// check-box flags and state, the countdown's seconds, the style under a right-to-left
+// owner). The text is a printf-style format over the variable arguments,
 // or with MBPF_FORMATMESSAGE a FormatMessage template.
 KALVOX_API int MessageBoxPlus(MSGBOXPLUS* box, ...);
 KALVOX_API int vMessageBoxPlus(MSGBOXPLUS* box, va_list arguments);

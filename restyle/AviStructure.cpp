@@ -212,6 +212,10 @@ bool ReadAviClip(RiffReader& reader, AviClip* clip) {
     clip->main.totalFrames = uint32_t(clip->frames.size());
     clip->stream.suggestedBufferSize = std::max(clip->stream.suggestedBufferSize, largest);
     const AviBitmapHeader* format = clip->Format();
+    // Frames are drawn at the format's size, which the repair has bounded; the main
+    // header's own width and height are not checked against anything.
+    clip->main.width = uint32_t(format->width);
+    clip->main.height = uint32_t(std::abs(int64_t(format->height)));
     uint32_t needed = largest;
     if (format->compression == kAviRgb || format->compression == kAviBitfields)
         needed = std::max(needed, format->sizeImage);

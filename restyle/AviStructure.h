@@ -133,7 +133,7 @@ uint64_t AviRowStride(int64_t width, uint32_t bitCount);
 // Reads headers, format and frame index; false when a chunk is missing, a header or the
 // format is shorter than its record, a palette format has no colour table, the image is
 // unreasonably large, or no frame lies wholly inside the file. The total frame count is
-// lowered to the frames found.
+// lowered to the frames found, and the main header's width and height are the format's.
 bool ReadAviClip(RiffReader& reader, AviClip* clip);
 
 // Checks and repairs the 'strf' bytes in place (exposed for the tests): colour count,

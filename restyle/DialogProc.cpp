@@ -316,7 +316,7 @@ LRESULT GlobalDialog_OnCtlColorStatic(HWND dialog, HDC dc, HWND child) {
     if (IsOwnBrush(own))
         return reinterpret_cast<LRESULT>(own);
     auto none = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-    if (TrackbarSkipsBackground(child) || AnswersMarkup(child))
+    if (TrackbarSkipsBackground(child, dc) || AnswersMarkup(child))
         return none;
     FillRootGradient(child, dc);
     return none;

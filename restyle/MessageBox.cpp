@@ -3,6 +3,7 @@
 #include "core/BmpHandle.h"
 #include "core/ComponentRegistry.h"
 #include "core/GdiHolders.h"
+#include "core/Png.h"
 #include "core/ThemeRecords.h"
 #include "skin/ImageElements.h"
 #include "skin/SkinFrame.h"
@@ -134,8 +135,38 @@ public:
     wchar_t* text = nullptr;
 };
 
+bool OwnerIsRightToLeft(HWND owner) {
+    return owner != nullptr && (GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
+bool ReportsWindow(const MSGBOXPLUS* box) {
+    return (box->dwFlags & MBPF_RETURNHWND) != 0 && box->cbSize >= kRecordSizeWithWindowOut;
+}
+
+template <typename Field> bool IsWritable(const Field* field) {
+    return !IsBadWritePtr(const_cast<Field*>(field), sizeof(Field));
+}
+
+// The record's own fields the box writes back while it runs, each only when that write
+// would happen.
+bool CanWriteBack(const MSGBOXPLUS* box) {
+    if ((box->dwFlags & kCheckBoxFlags) != 0 &&
+        (!IsWritable(&box->dwFlags) || !IsWritable(&box->dwCheckState)))
+        return false;
+    if ((box->dwFlags & MBPF_COUNTDOWN) != 0 && !IsWritable(&box->dwSeconds))
+        return false;
+    if (OwnerIsRightToLeft(box->hwndOwner) && !IsWritable(&box->dwStyle))
+        return false;
+    return true;
+}
+
 bool MsgBox_Validate(const MSGBOXPLUS* box) {
     if (box == nullptr || IsBadReadPtr(box, kMinimumRecordSize) || box->cbSize < kMinimumRecordSize)
+        return false;
+    if (ReportsWindow(box) &&
+        (IsBadReadPtr(&box->phWnd, sizeof(box->phWnd)) || (box->phWnd != nullptr && !IsWritable(box->phWnd))))
+        return false;
+    if (!CanWriteBack(box))
         return false;
     // The check-box text is shown whenever any of the three check-box flags asks for the box.
     if ((box->dwFlags & kCheckBoxFlags) != 0 && !IsReadableText(box->lpszCheckText))
@@ -254,7 +285,7 @@ int MsgBox_Run(MSGBOXSTATE* state) {
     DWORD exStyle = 0;
     if ((box->dwStyle & (MB_SYSTEMMODAL | MB_TASKMODAL | MB_TOPMOST)) != 0)
         exStyle |= WS_EX_TOPMOST;
-    if (owner != nullptr && (GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0)
+    if (OwnerIsRightToLeft(owner))
         box->dwStyle |= MB_RTLREADING;
     if ((box->dwStyle & MB_RTLREADING) != 0)
         exStyle |= WS_EX_LAYOUTRTL;
@@ -268,7 +299,12 @@ int MsgBox_Run(MSGBOXSTATE* state) {
         return 0;
     }
     // DialogBox reports its own failure as -1; the box reports failure as 0.
-    return result == -1 ? 0 : static_cast<int>(result);
+    if (result == -1)
+        return 0;
+    // The modal loop's last dispatch may leave an error of its own: a thread timer whose
+    // callback ended the box leaves ERROR_INVALID_PARAMETER behind under Wine.
+    SetLastError(0);
+    return static_cast<int>(result);
 }
 
 int MsgBox_Show(MSGBOXPLUS* box, va_list* arguments) {
@@ -323,6 +359,7 @@ MSGBOXMETRICS MsgBox_Metrics(HWND dialog) {
 // What the layout collects while the controls are made.
 struct MSGBOXLAYOUT {
     HWND buttons[kMaxButtons];
+    HWND defaultButton; // null when the default position has no button
     int buttonCount;
     int buttonW;
     int buttonsWidth;
@@ -380,9 +417,28 @@ int ButtonWidth(HWND button, HDC dc, const std::wstring& caption, const MSGBOXME
     return MeasureText(dc, caption.c_str(), DT_EXPANDTABS).cx + 2 * m.padX;
 }
 
+// Seconds past what 32 bits of milliseconds hold wait as long as a timer can.
+UINT DelayMilliseconds(DWORD seconds) {
+    return static_cast<UINT>(std::min<ULONGLONG>(ULONGLONG(seconds) * 1000, USER_TIMER_MAXIMUM));
+}
+
+// The focus activates the box, so it is set last, once the box is complete: a CBT hook
+// at activation then reads the finished box, and a move it makes stands. A delayed
+// default button gives the focus up again as it is disabled. True when the focus was set.
+bool MsgBox_FocusDefaultButton(HWND dialog, const MSGBOXPLUS* box, HWND button) {
+    if (button == nullptr)
+        return false;
+    SetFocus(button);
+    if ((box->dwFlags & MBPF_DELAYDEFAULT) != 0) {
+        EnableWindow(button, FALSE);
+        SetTimer(dialog, kDelayedDefaultTimer, DelayMilliseconds(box->dwSeconds), nullptr);
+    }
+    return true;
+}
+
 // False when the dialog has to end at once.
 bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, const MSGBOXMETRICS& m,
-                          MSGBOXLAYOUT& layout, bool& focusSet) {
+                          MSGBOXLAYOUT& layout) {
     MSGBOXPLUS* box = state->box;
     UINT ids[5];
     const UINT* standard = MsgBox_StandardButtons(box->dwStyle, ids);
@@ -407,16 +463,11 @@ bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, c
         SetControlFont(button, font);
         layout.buttons[layout.buttonCount++] = button;
         if (isDefault && button != nullptr) {
-            SetFocus(button);
-            focusSet = true;
+            layout.defaultButton = button;
             // The dialog manager's own default id starts as IDOK; the countdown asks it.
             SendMessageW(dialog, DM_SETDEFID, id, 0);
             if ((box->dwFlags & MBPF_SHIELD) != 0)
                 SendMessageW(button, BCM_SETSHIELD, 0, 1);
-            if ((box->dwFlags & MBPF_DELAYDEFAULT) != 0) {
-                EnableWindow(button, FALSE);
-                SetTimer(dialog, kDelayedDefaultTimer, box->dwSeconds * 1000, nullptr);
-            }
         }
         widest = std::max(widest, ButtonWidth(button, dc, caption, m));
     }
@@ -429,26 +480,17 @@ bool MsgBox_CreateButtons(HWND dialog, MSGBOXSTATE* state, HDC dc, HFONT font, c
     return true;
 }
 
-// The strip cell of an icon kind, premultiplied as the static's alpha blend expects: the
-// strip holds straight alpha. Null for kinds that have no cell.
-HBITMAP CopyThemeIcon(DWORD kind) {
+// An icon made from the strip cell of an icon kind: the stock Static draws an icon with
+// its transparency, as the restyled one does, where a bitmap would show black corners.
+// Null for kinds that have no cell.
+HICON MakeThemeIcon(DWORD kind) {
     if (g_ThemeIcons == nullptr || kind < MB_ICONHAND || kind > MB_ICONASTERISK)
         return nullptr;
     SIZE strip = g_ThemeIcons->GetSize();
     int cellWidth = strip.cx / kThemeIconCells;
     SKINRECT cell = {int(kind / 16 - 1) * cellWidth, 0, cellWidth, strip.cy};
-    HBITMAP copy = g_ThemeIcons->CopyRect(&cell);
-    SIZE size = {};
-    BYTE* pixels = copy != nullptr ? GetBottomUpPixels(copy, &size) : nullptr;
-    if (pixels != nullptr) {
-        GdiFlush();
-        for (LONG i = 0; i < size.cx * size.cy; ++i) {
-            BYTE* p = pixels + size_t(i) * 4;
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<BYTE>((p[c] * p[3] + 127) / 255);
-        }
-    }
-    return copy;
+    GdiObject<HBITMAP> copy(g_ThemeIcons->CopyRect(&cell));
+    return CreateAlphaIcon(copy);
 }
 
 HICON SystemIcon(const MSGBOXPLUS* box, DWORD kind) {
@@ -466,14 +508,10 @@ HICON SystemIcon(const MSGBOXPLUS* box, DWORD kind) {
 void MsgBox_CreateIcon(HWND dialog, MSGBOXSTATE* state, const MSGBOXMETRICS& m, MSGBOXLAYOUT& layout) {
     const MSGBOXPLUS* box = state->box;
     DWORD kind = box->dwStyle & MB_ICONMASK;
-    HBITMAP bitmap = nullptr;
-    if ((box->dwFlags & MBPF_BITMAPICON) != 0) {
-        bitmap = box->hBitmap;
-    } else if (kind != MB_USERICON) {
-        state->themeIcon.reset(CopyThemeIcon(kind));
-        bitmap = state->themeIcon.get();
-    }
-    bool useBitmap = bitmap != nullptr || (box->dwFlags & MBPF_BITMAPICON) != 0;
+    bool useBitmap = (box->dwFlags & MBPF_BITMAPICON) != 0;
+    HBITMAP bitmap = useBitmap ? box->hBitmap : nullptr;
+    if (!useBitmap && kind != MB_USERICON)
+        state->themeIcon.reset(MakeThemeIcon(kind));
     HWND control = CreateWindowExW(
         0, L"Static", nullptr,
         WS_CHILD | WS_VISIBLE | WS_GROUP | SS_REALSIZEIMAGE | (useBitmap ? SS_BITMAP : SS_ICON), m.marginX,
@@ -484,7 +522,7 @@ void MsgBox_CreateIcon(HWND dialog, MSGBOXSTATE* state, const MSGBOXMETRICS& m, 
         SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
         shown = true;
     } else if (!useBitmap) {
-        HICON icon = SystemIcon(box, kind);
+        HICON icon = state->themeIcon != nullptr ? state->themeIcon.get() : SystemIcon(box, kind);
         if (icon != nullptr) {
             SendMessageW(control, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
             shown = true;
@@ -630,8 +668,7 @@ BOOL MsgBox_OnInitDialog(HWND dialog, MSGBOXSTATE* state) {
     WindowDC dc(dialog);
     SelectedObject selectedFont(dc, font);
     MSGBOXLAYOUT layout = {};
-    bool focusSet = false;
-    if (!MsgBox_CreateButtons(dialog, state, dc, font, m, layout, focusSet)) {
+    if (!MsgBox_CreateButtons(dialog, state, dc, font, m, layout)) {
         state->refused = 1;
         EndDialog(dialog, 0);
         return TRUE;
@@ -690,15 +727,15 @@ BOOL MsgBox_OnInitDialog(HWND dialog, MSGBOXSTATE* state) {
     if (state->checkBox != nullptr && checkBelow)
         MoveWindow(state->checkBox, m.marginX, y + m.buttonH + m.gapY, layout.checkW, m.checkH, FALSE);
 
-    if ((box->dwStyle & MB_SETFOREGROUND) != 0)
-        SetForegroundWindow(dialog);
     if ((box->dwFlags & MBPF_COUNTDOWN) != 0) {
         SetTimer(dialog, kCountdownTimer, 1000, nullptr);
         MsgBox_UpdateCountdown(state);
     }
-    if ((box->dwFlags & MBPF_RETURNHWND) != 0 && box->cbSize >= kRecordSizeWithWindowOut &&
-        box->phWnd != nullptr)
+    if (ReportsWindow(box) && box->phWnd != nullptr)
         *box->phWnd = dialog;
+    bool focusSet = MsgBox_FocusDefaultButton(dialog, box, layout.defaultButton);
+    if ((box->dwStyle & MB_SETFOREGROUND) != 0)
+        SetForegroundWindow(dialog);
     return focusSet ? FALSE : TRUE;
 }
 
@@ -781,8 +818,7 @@ void MsgBox_OnNotify(const MSGBOXSTATE* state, WPARAM wParam, LPARAM lParam) {
 
 void MsgBox_OnDestroy(const MSGBOXSTATE* state) {
     const MSGBOXPLUS* box = state->box;
-    if ((box->dwFlags & MBPF_RETURNHWND) != 0 && box->cbSize >= kRecordSizeWithWindowOut &&
-        box->phWnd != nullptr)
+    if (ReportsWindow(box) && box->phWnd != nullptr)
         *box->phWnd = nullptr;
 }
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <type_traits>
 
-struct BitmapDeleter {
-    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+struct IconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
 };
-using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
+using OwnedIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 // One open box, on the caller's stack while the dialog runs.
 struct MSGBOXSTATE {
@@ -22,8 +22,8 @@ struct MSGBOXSTATE {
     HWND textControl;
     HWND checkBox; // null without a check box
     BYTE cancelAllowed;
-    BYTE refused;          // a custom button text was unreadable: the box ended at once
-    OwnedBitmap themeIcon; // the copied strip cell, kept while the icon control shows it
+    BYTE refused;        // a custom button text was unreadable: the box ended at once
+    OwnedIcon themeIcon; // made from the strip cell, kept while the icon control shows it
 };
 
 // The box with its text shown exactly as loaded: no part of it is read as a format. The

@@ -1,6 +1,7 @@
 #include "restyle/ProgressBar.h"
 
 #include <commctrl.h>
+#include <vsstyle.h>
 
 #include <algorithm>
 #include <new>
@@ -12,6 +13,7 @@
 #include "core/ThemeRecords.h"
 #include "core/WindowSubclass.h"
 #include "restyle/SubclassData.h"
+#include "restyle/UxThemeAccess.h"
 
 namespace {
 
@@ -83,7 +85,13 @@ LRESULT OnDestroy(HWND bar, PROGRESSDATA* data) {
     return 0;
 }
 
-LRESULT OnPaint(HWND bar, PROGRESSDATA* data) {
+// A DC in wParam is painted into, as the stock controls do for parents that draw their
+// children into buffers of their own.
+LRESULT OnPaint(HWND bar, PROGRESSDATA* data, HDC given) {
+    if (given != nullptr) {
+        ProgressBar_Paint(data, given);
+        return 0;
+    }
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(bar, &paint);
     if (dc != nullptr)
@@ -124,7 +132,7 @@ LRESULT Dispatch(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: ProgressBar_OnCreate(bar, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
     case WM_DESTROY: return OnDestroy(bar, data);
-    case WM_PAINT: return OnPaint(bar, data);
+    case WM_PAINT: return OnPaint(bar, data, reinterpret_cast<HDC>(wParam));
     case WM_PRINTCLIENT: ProgressBar_Paint(data, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_TIMER: ProgressBar_OnTimer(data, wParam); return 0;
@@ -141,6 +149,60 @@ LRESULT Dispatch(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     case PBM_SETMARQUEE: return SetMarquee(bar, data, wParam != 0, static_cast<UINT>(lParam));
     default: return DefWindowProcW(bar, message, wParam, lParam);
     }
+}
+
+// The columns the bar fills in a track: its share of the track, or the marquee block,
+// which wraps around to the track's left end. The number of rectangles (0 to 2).
+int FilledRects(const PROGRESSDATA* data, const RECT& track, RECT (&rects)[2]) {
+    int width = track.right - track.left;
+    if (GetWindowLongPtrW(data->bar, GWL_STYLE) & PBS_MARQUEE) {
+        int area = g_ProgressBarTheme.MarqueeImageArea[2];
+        int block = area >= 1 ? area : std::max(width / 10, 20);
+        int offset = data->marqueeOffset;
+        if (offset + block <= width) {
+            rects[0] = {track.left + offset, track.top, track.left + offset + block, track.bottom};
+            return 1;
+        }
+        rects[0] = {track.left, track.top, track.left + offset + block - width, track.bottom};
+        rects[1] = {track.left + offset, track.top, track.right, track.bottom};
+        return 2;
+    }
+    int filled = MulDiv(data->position - data->minimum, width, data->maximum - data->minimum);
+    rects[0] = {track.left, track.top, track.left + filled, track.bottom};
+    return 1;
+}
+
+void DrawSkinnedBar(const PROGRESSDATA* data, HDC dc, const RECT& client) {
+    ProgressBar_DrawPart(data, dc, kProgressBackground, &client);
+    int part = (GetWindowLongPtrW(data->bar, GWL_STYLE) & PBS_MARQUEE) ? kProgressMarquee : kProgressBar;
+    RECT rects[2];
+    int count = FilledRects(data, client, rects);
+    for (int i = 0; i < count; ++i)
+        ProgressBar_DrawPart(data, dc, part, &rects[i]);
+}
+
+// Without a progress image the bar still shows itself as a stock one does: in the visual
+// style's progress parts, else on the face colour inside an edge with the highlight colour.
+void DrawStockLookingBar(const PROGRESSDATA* data, HDC dc, const RECT& client) {
+    RECT rects[2];
+    HTHEME theme = DynOpenThemeData(data->bar, L"PROGRESS");
+    if (theme != nullptr) {
+        DynDrawThemeBackground(theme, dc, PP_BAR, 0, &client, nullptr);
+        RECT content = client;
+        DynGetThemeBackgroundContentRect(theme, dc, PP_BAR, 0, &client, &content);
+        int count = FilledRects(data, content, rects);
+        for (int i = 0; i < count; ++i)
+            if (rects[i].right > rects[i].left)
+                DynDrawThemeBackground(theme, dc, PP_CHUNK, 0, &rects[i], &content);
+        DynCloseThemeData(theme);
+        return;
+    }
+    RECT content = client;
+    FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+    DrawEdge(dc, &content, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    int count = FilledRects(data, content, rects);
+    for (int i = 0; i < count; ++i)
+        FillRect(dc, &rects[i], GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
 void LoadProgressSkinStep() {
@@ -191,29 +253,13 @@ void ProgressBar_OnCreate(HWND bar, const CREATESTRUCTW* create) {
 void ProgressBar_Paint(PROGRESSDATA* data, HDC dc) {
     RECT client;
     GetClientRect(data->bar, &client);
-    int width = client.right;
     MEMPAINT paint;
     BeginMemPaint(&paint, dc, &client, 0, nullptr, false, 255);
     DrawParentBackground(data->bar, paint.dc, nullptr, 0);
-    ProgressBar_DrawPart(data, paint.dc, kProgressBackground, &client);
-    if (GetWindowLongPtrW(data->bar, GWL_STYLE) & PBS_MARQUEE) {
-        int area = g_ProgressBarTheme.MarqueeImageArea[2];
-        int block = area >= 1 ? area : std::max(width / 10, 20);
-        int offset = data->marqueeOffset;
-        if (offset + block <= width) {
-            RECT part = {offset, 0, offset + block, client.bottom};
-            ProgressBar_DrawPart(data, paint.dc, kProgressMarquee, &part);
-        } else {
-            RECT wrapped = {0, 0, offset + block - width, client.bottom};
-            RECT tail = {offset, 0, width, client.bottom};
-            ProgressBar_DrawPart(data, paint.dc, kProgressMarquee, &wrapped);
-            ProgressBar_DrawPart(data, paint.dc, kProgressMarquee, &tail);
-        }
-    } else {
-        RECT part = {0, 0, MulDiv(data->position - data->minimum, width, data->maximum - data->minimum),
-                     client.bottom};
-        ProgressBar_DrawPart(data, paint.dc, kProgressBar, &part);
-    }
+    if (g_ProgressBarTheme.Skin != nullptr)
+        DrawSkinnedBar(data, paint.dc, client);
+    else
+        DrawStockLookingBar(data, paint.dc, client);
     EndMemPaint(&paint);
 }
 
@@ -296,11 +342,17 @@ int ProgressBar_DeltaPos(PROGRESSDATA* data, int delta) {
     return old;
 }
 
+// Past the maximum the bar starts over at the minimum; below the minimum it wraps back in
+// from the top, as the stock control wraps a negative step.
 int ProgressBar_StepIt(PROGRESSDATA* data) {
     int old = data->position;
-    data->position += data->step;
-    if (data->position > data->maximum)
-        data->position = data->minimum;
+    long long position = static_cast<long long>(old) + data->step;
+    long long span = static_cast<long long>(data->maximum) - data->minimum;
+    if (position > data->maximum)
+        position = data->minimum;
+    else if (position < data->minimum)
+        position = span > 0 ? (position - data->minimum) % span + data->maximum : data->minimum;
+    data->position = static_cast<int>(position);
     if (data->position != old)
         RepaintNow(data->bar);
     return old;

@@ -388,9 +388,13 @@ LRESULT OnCreate(SKINBUTTONDATA* data, const CREATESTRUCTW* create) {
 }
 
 // The record goes with WM_DESTROY; the extra bytes are cleared so that the messages
-// still to come (WM_NCDESTROY) find none instead of a freed one.
+// still to come (WM_NCDESTROY) find none instead of a freed one. The tooltip, a popup,
+// is owned by the button's top-level window rather than by the button, so it would
+// outlive the button unless destroyed here.
 LRESULT OnDestroy(SKINBUTTONDATA* data) {
     SetWindowLongPtrW(data->window, 0, 0);
+    if (data->tooltip != nullptr)
+        DestroyWindow(data->tooltip);
     delete data;
     return 0;
 }

@@ -7,6 +7,7 @@ namespace {
 struct TrackbarGuard {
     BYTE erased;
     BYTE skipBackground;
+    HDC erasedDc; // the DC the last erase painted the slice into, until the paint ends
 };
 
 TrackbarGuard* FindGuard(HWND trackbar) {
@@ -27,19 +28,31 @@ LRESULT OnCreate(HWND trackbar, WPARAM wParam, LPARAM lParam) {
 }
 
 // The first erase is followed by stock painting that asks the dialog again, so only the
-// later erases tell the dialog to leave the slice alone.
+// later erases tell the dialog to leave the slice alone, and only in the DC they painted:
+// a trackbar that paints through a buffer of its own (Wine's does) asks for its background
+// in that buffer, which nothing has painted yet.
 LRESULT OnEraseBackground(HWND trackbar, TrackbarGuard* guard, HDC dc) {
     guard->skipBackground = 0;
+    guard->erasedDc = nullptr;
     SendMessageW(GetParent(trackbar), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                  reinterpret_cast<LPARAM>(trackbar));
+    // The parent may have destroyed the trackbar, and its guard with it.
+    guard = FindGuard(trackbar);
+    if (guard == nullptr)
+        return 1;
     guard->skipBackground = guard->erased;
+    guard->erasedDc = dc;
     guard->erased = 1;
     return 1;
 }
 
-LRESULT OnPaint(HWND trackbar, TrackbarGuard* guard, WPARAM wParam, LPARAM lParam) {
+LRESULT OnPaint(HWND trackbar, WPARAM wParam, LPARAM lParam) {
     CallStockTrackbar(trackbar, WM_PAINT, wParam, lParam);
-    guard->skipBackground = 0;
+    // Found again: the stock painting asks the parent, which may have destroyed the trackbar.
+    if (TrackbarGuard* guard = FindGuard(trackbar)) {
+        guard->skipBackground = 0;
+        guard->erasedDc = nullptr;
+    }
     return 0;
 }
 
@@ -57,7 +70,7 @@ LRESULT Dispatch(HWND trackbar, UINT message, WPARAM wParam, LPARAM lParam) {
         return CallStockTrackbar(trackbar, message, wParam, lParam);
     switch (message) {
     case WM_ERASEBKGND: return OnEraseBackground(trackbar, guard, reinterpret_cast<HDC>(wParam));
-    case WM_PAINT: return OnPaint(trackbar, guard, wParam, lParam);
+    case WM_PAINT: return OnPaint(trackbar, wParam, lParam);
     case WM_DESTROY: return OnDestroy(trackbar, guard, wParam, lParam);
     default: return CallStockTrackbar(trackbar, message, wParam, lParam);
     }
@@ -73,7 +86,7 @@ LRESULT CALLBACK TrackbarClassProc(HWND trackbar, UINT message, WPARAM wParam, L
     }
 }
 
-bool TrackbarSkipsBackground(HWND window) {
+bool TrackbarSkipsBackground(HWND window, HDC dc) {
     const TrackbarGuard* guard = FindGuard(window);
-    return guard != nullptr && guard->skipBackground != 0;
+    return guard != nullptr && guard->skipBackground != 0 && dc != nullptr && dc == guard->erasedDc;
 }

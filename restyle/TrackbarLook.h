@@ -5,5 +5,6 @@
 #include <windows.h>
 
 LRESULT CALLBACK TrackbarClassProc(HWND trackbar, UINT message, WPARAM wParam, LPARAM lParam);
-// True while the trackbar's erase has already painted the slice the dialog would paint.
-bool TrackbarSkipsBackground(HWND window);
+// True while the trackbar's erase has already painted into this DC the slice the dialog
+// would paint.
+bool TrackbarSkipsBackground(HWND window, HDC dc);

@@ -13,6 +13,9 @@ HRESULT WINAPI NoCloseThemeData(HTHEME) {
 HRESULT WINAPI NoGetThemePartSize(HTHEME, HDC, int, int, const RECT*, THEMESIZE, SIZE*) {
     return E_FAIL;
 }
+HRESULT WINAPI NoGetThemeBackgroundContentRect(HTHEME, HDC, int, int, const RECT*, RECT*) {
+    return E_FAIL;
+}
 HRESULT WINAPI NoDrawThemeBackground(HTHEME, HDC, int, int, const RECT*, const RECT*) {
     return E_FAIL;
 }
@@ -49,6 +52,12 @@ HRESULT DynGetThemePartSize(HTHEME theme, HDC dc, int part, int state, const REC
                             SIZE* result) {
     static auto measure = Resolve("GetThemePartSize", &NoGetThemePartSize);
     return measure(theme, dc, part, state, rect, size, result);
+}
+
+HRESULT DynGetThemeBackgroundContentRect(HTHEME theme, HDC dc, int part, int state, const RECT* bounds,
+                                         RECT* content) {
+    static auto measure = Resolve("GetThemeBackgroundContentRect", &NoGetThemeBackgroundContentRect);
+    return measure(theme, dc, part, state, bounds, content);
 }
 
 HRESULT DynDrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect,

@@ -11,6 +11,9 @@ HTHEME DynOpenThemeData(HWND window, LPCWSTR classList);
 HRESULT DynCloseThemeData(HTHEME theme);
 HRESULT DynGetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect, THEMESIZE size,
                             SIZE* result);
+// E_FAIL when UxTheme is not loaded.
+HRESULT DynGetThemeBackgroundContentRect(HTHEME theme, HDC dc, int part, int state, const RECT* bounds,
+                                         RECT* content);
 // Called only with a theme handle that opened.
 HRESULT DynDrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
 // One export of the cached UxTheme module, or the fallback.

@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (clip.frames.empty() || clip.main.totalFrames != clip.frames.size())
         std::abort();
+    if (clip.main.width != uint32_t(format->width) || clip.main.height != uint32_t(std::abs(format->height)))
+        std::abort();
     volatile uint8_t sum = 0;
     for (const AviFrame& frame : clip.frames) {
         if (uint64_t(frame.offset) + frame.size > size || frame.size > clip.bufferSize)

@@ -212,3 +212,22 @@ TEST(AviStructure, AHugeStatedBufferIsNotTakenAtItsWord) {
     EXPECT_LE(clip.bufferSize, file.size());
     EXPECT_EQ(2u, clip.frames.size());
 }
+
+TEST(AviStructure, TheFrameSizeIsTheFormatsWhateverTheMainHeaderSays) {
+    for (int height : {6, -6}) {
+        Clip source = RgbClip(2);
+        source.height = height;
+        source.frames = {RawFrame(8, height, 24, [](int, int) { return 1u; }),
+                         RawFrame(8, height, 24, [](int, int) { return 2u; })};
+        for (uint32_t stated : {32767u, 0u, 0xFFFFFFFFu}) {
+            Bytes file = Write(source);
+            size_t at = file.find("avih") + 8 + 32; // dwWidth, then dwHeight
+            file.replace(at, 4, Bytes(reinterpret_cast<const char*>(&stated), 4));
+            file.replace(at + 4, 4, Bytes(reinterpret_cast<const char*>(&stated), 4));
+            AviClip clip;
+            ASSERT_TRUE(Read(file, &clip)) << stated;
+            EXPECT_EQ(8u, clip.main.width) << stated;
+            EXPECT_EQ(6u, clip.main.height) << height << " " << stated;
+        }
+    }
+}

@@ -183,6 +183,18 @@ TEST_F(AnimateControlTest, OpeningShowsFrameZeroSizesTheControlAndStopsBeforeSta
     EXPECT_EQ(ToColorRef(kOwnColours[0]), Pixel(3, 3));
 }
 
+TEST_F(AnimateControlTest, AHostileMainHeaderDoesNotSizeTheControl) {
+    Bytes file = Write(RgbClip(2));
+    size_t at = file.find("avih") + 8 + 32; // dwWidth, then dwHeight
+    const uint32_t huge = 32767;
+    file.replace(at, 4, Bytes(reinterpret_cast<const char*>(&huge), 4));
+    file.replace(at + 4, 4, Bytes(reinterpret_cast<const char*>(&huge), 4));
+    Create();
+    EXPECT_TRUE(Open(Save("hostile.avi", file)));
+    EXPECT_EQ(8, WindowSize().cx);
+    EXPECT_EQ(6, WindowSize().cy);
+}
+
 TEST_F(AnimateControlTest, FrameKAfterKStepsInEveryCodec) {
     struct Case {
         const char* name;

@@ -683,6 +683,46 @@ TEST(TrackbarLook, ErasesThroughARestyledParentAndAnswersOneEverywhere) {
     DestroyWindow(dialog);
 }
 
+TEST(TrackbarLook, ShowsTheGradientAtEveryPaintWhetherErasedOrNot) {
+    HWND dialog = MakeDialog({{L"msctls_trackbar32", L"", 1, 0, 10, 40, 120, 24}});
+    ASSERT_NE(nullptr, dialog);
+    HWND trackbar = GetDlgItem(dialog, 1);
+    SendMessageW(trackbar, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+    ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    SIZE size = ClientSize(trackbar);
+    int height = ClientSize(dialog).cy;
+    // The background inside the focus frame, at the ends and over the strip above the
+    // channel, on the window's surface as the paints left it.
+    auto wrongPixels = [&] {
+        int wrong = 0;
+        for (int x : {3, static_cast<int>(size.cx) / 2, static_cast<int>(size.cx) - 4})
+            for (int y : {2, 3}) {
+                COLORREF expected = ExpectedDialogRow(RootRow(trackbar, y), height);
+                wrong += !NearColour(expected, WindowPixel(trackbar, x, y), 3);
+            }
+        return wrong;
+    };
+    struct Paint {
+        const char* what;
+        std::function<void()> cause;
+    };
+    const Paint paints[] = {
+        {"first paint",
+         [&] { RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); }},
+        {"invalidated with erase", [&] { InvalidateRect(trackbar, nullptr, TRUE); }},
+        {"invalidated with erase again", [&] { InvalidateRect(trackbar, nullptr, TRUE); }},
+        {"moved by an arrow key", [&] { SendMessageW(trackbar, WM_KEYDOWN, VK_RIGHT, 0); }},
+        {"invalidated without erase", [&] { InvalidateRect(trackbar, nullptr, FALSE); }},
+    };
+    for (const Paint& paint : paints) {
+        paint.cause();
+        UpdateWindow(dialog);
+        UpdateWindow(trackbar);
+        EXPECT_EQ(0, wrongPixels()) << paint.what;
+    }
+    DestroyWindow(dialog);
+}
+
 TEST(RecordKinds, ATrackbarGuardOrAWorkerWRecordIsNeverTakenForADialogs) {
     WNDCLASSW worker = {};
     worker.lpszClassName = L"WorkerW";
@@ -709,7 +749,7 @@ TEST(RecordKinds, ATrackbarGuardOrAWorkerWRecordIsNeverTakenForADialogs) {
     EXPECT_FALSE(IsParentGloballySubclassed(underHost));
     EXPECT_FALSE(IsParentGloballySubclassed(underTrackbar));
     EXPECT_EQ(nullptr, GetSubclassData(trackbar));
-    EXPECT_FALSE(TrackbarSkipsBackground(dialog));
+    EXPECT_FALSE(TrackbarSkipsBackground(dialog, nullptr));
     EXPECT_EQ(GetSubclassData(dialog), FindDialogSubclassData(rebar));
     DestroyWindow(dialog);
 }

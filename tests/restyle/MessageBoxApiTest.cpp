@@ -35,12 +35,11 @@ TEST(MessageBoxApiTest, FormattedBoxWithACustomButtonAndTheThemesIcon) {
     box.cButtons = 1;
     box.pButtons = buttons;
     std::wstring text, caption;
-    HANDLE iconBitmap = nullptr;
+    HANDLE icon = nullptr;
     ModalDriver driver([&](HWND dialog) {
         text = WindowText(GetDlgItem(dialog, 0xFFFF));
         caption = WindowText(GetDlgItem(dialog, 42));
-        iconBitmap =
-            reinterpret_cast<HANDLE>(SendDlgItemMessageW(dialog, 0x0440, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        icon = reinterpret_cast<HANDLE>(SendDlgItemMessageW(dialog, 0x0440, STM_GETIMAGE, IMAGE_ICON, 0));
         PressButton(dialog, 42);
         return true;
     });
@@ -48,7 +47,8 @@ TEST(MessageBoxApiTest, FormattedBoxWithACustomButtonAndTheThemesIcon) {
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(L"3 files, done", text);
     EXPECT_EQ(L"Later", caption);
-    EXPECT_NE(nullptr, iconBitmap); // the theme's strip, not the system icon
+    EXPECT_NE(nullptr, icon);
+    EXPECT_NE(LoadIconW(nullptr, IDI_ASTERISK), icon); // the theme's strip, not the system icon
 
     ModalDriver second([](HWND dialog) {
         PressButton(dialog, IDCANCEL);

@@ -9,10 +9,13 @@
 #include "core/BmpHandle.h"
 #include "core/ThemeRecords.h"
 #include "restyle/MessageBox.h"
+#include "restyle/StaticLook.h"
+#include "restyle/SubclassData.h"
 #include "support/DibPixels.h"
 #include "support/DibSurface.h"
 #include "support/ModalDriver.h"
 #include "support/TestPaths.h"
+#include "KalvoxTheme.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -518,35 +521,88 @@ protected:
     std::string path_;
 };
 
-TEST_F(MessageBoxIconTest, ThemeStripCellIsShownPremultipliedAndFreedWithTheBox) {
+namespace {
+
+// The colour the dialog gives the static to paint under its image; fill when it gives none.
+COLORREF StaticBackground(HWND dialog, HWND control, HDC dc, COLORREF fill) {
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH description = {};
+    if (brush == nullptr || GetObjectW(brush, sizeof(description), &description) == 0 ||
+        description.lbStyle != BS_SOLID)
+        return fill;
+    return description.lbColor;
+}
+
+} // namespace
+
+TEST_F(MessageBoxIconTest, ThemeStripCellShowsItsTransparencyUnderTheStockStaticAndTheRestyledOne) {
     SIZE strip = g_ThemeIcons->GetSize();
     int cell = strip.cx / 4;
     SKINRECT warning = {2 * cell, 0, cell, strip.cy};
     HBITMAP straight = g_ThemeIcons->CopyRect(&warning);
     ASSERT_NE(nullptr, straight);
-    SIZE size = {};
-    const BYTE* source = GetBottomUpPixels(straight, &size);
-    std::vector<BYTE> expected(source, source + size_t(size.cx) * size.cy * 4);
+    DibPixels source = ReadDibPixels(straight);
     DeleteObject(straight);
-    for (size_t i = 0; i < expected.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            expected[i + c] = static_cast<BYTE>((expected[i + c] * expected[i + 3] + 127) / 255);
+    int transparent = 0, opaque = 0;
+    for (uint32_t pixel : source.pixels) {
+        transparent += (pixel >> 24) == 0;
+        opaque += (pixel >> 24) == 0xFF;
+    }
+    ASSERT_GT(transparent, 0); // the fixture must show what transparency does
+    ASSERT_GT(opaque, 0);
 
     MSGBOXPLUS box = MakeBox(L"Warning", MB_OK | MB_ICONWARNING);
-    HBITMAP shown = nullptr;
-    std::vector<BYTE> pixels;
+    HICON shown = nullptr;
+    COLORREF background = 0;
+    std::vector<COLORREF> stock, restyled;
     RunBox(box, [&](HWND dialog) {
-        shown = reinterpret_cast<HBITMAP>(SendMessageW(IconControl(dialog), STM_GETIMAGE, IMAGE_BITMAP, 0));
-        SIZE shownSize = {};
-        const BYTE* bits = shown != nullptr ? GetBottomUpPixels(shown, &shownSize) : nullptr;
-        if (bits != nullptr && shownSize.cx == size.cx && shownSize.cy == size.cy)
-            pixels.assign(bits, bits + expected.size());
+        HWND control = IconControl(dialog);
+        shown = reinterpret_cast<HICON>(SendMessageW(control, STM_GETIMAGE, IMAGE_ICON, 0));
+        DibSurface stockRoad(cell, strip.cy), ownRoad(cell, strip.cy);
+        stockRoad.Fill(0xFFFF00FF);
+        ownRoad.Fill(0xFFFF00FF);
+        background = StaticBackground(dialog, control, stockRoad.dc(), RGB(255, 0, 255));
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(stockRoad.dc()), PRF_CLIENT);
+        // The restyled road asks the stock procedure for the icon, as it does after a takeover;
+        // with no gradient in the theme its background step fills the brush the stock road
+        // fills, so the two differ only in how they draw the image.
+        WNDPROC before = GetStockClassProc(RestyledClass::Static);
+        GRADIENT background = g_Colors.Dialog.Background;
+        SetStockClassProc(RestyledClass::Static,
+                          reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
+        g_Colors.Dialog.Background.from = 0xFFFFFFFF;
+        Static_PaintIcon(control, ownRoad.dc(), static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)));
+        g_Colors.Dialog.Background = background;
+        SetStockClassProc(RestyledClass::Static, before);
+        for (int y = 0; y < strip.cy; ++y)
+            for (int x = 0; x < cell; ++x) {
+                stock.push_back(stockRoad.Colour(x, y));
+                restyled.push_back(ownRoad.Colour(x, y));
+            }
         PressButton(dialog, IDOK);
         return true;
     });
     ASSERT_NE(nullptr, shown);
-    EXPECT_EQ(expected, pixels);
-    EXPECT_EQ(0u, GetObjectType(shown)); // the box's copy ends with the box
+    ASSERT_EQ(size_t(cell) * strip.cy, stock.size());
+    int wrong = 0, different = 0;
+    for (int y = 0; y < strip.cy; ++y)
+        for (int x = 0; x < cell; ++x) {
+            uint32_t pixel = source.At(x, y);
+            int alpha = int(pixel >> 24);
+            auto over = [&](int shift, int back) {
+                return (int((pixel >> shift) & 0xFF) * alpha + back * (255 - alpha) + 127) / 255;
+            };
+            COLORREF expected = RGB(over(16, GetRValue(background)), over(8, GetGValue(background)),
+                                    over(0, GetBValue(background)));
+            size_t i = size_t(y) * cell + x;
+            wrong += !NearColour(expected, stock[i], 3);
+            different += !NearColour(stock[i], restyled[i], 2);
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(0, different);
+    ICONINFO info = {};
+    EXPECT_FALSE(GetIconInfo(shown, &info)); // the box's icon ends with the box
 }
 
 TEST_F(MessageBoxIconTest, IconKindsOutsideTheFourShowNothing) {
@@ -712,4 +768,211 @@ TEST(MessageBoxTest, BitmapIconAndLinkNotificationsGoWhereTheFlagsSay) {
     }
     DestroyWindow(owner);
     DeleteObject(bitmap);
+}
+
+namespace {
+
+// Two committed pages whose protections a test sets; a record placed at the end of the
+// first reaches into the second exactly where the test wants.
+class GuardedPages {
+public:
+    GuardedPages() {
+        SYSTEM_INFO system = {};
+        GetSystemInfo(&system);
+        pageSize_ = system.dwPageSize;
+        base_ = static_cast<BYTE*>(
+            VirtualAlloc(nullptr, 2 * pageSize_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~GuardedPages() { VirtualFree(base_, 0, MEM_RELEASE); }
+    GuardedPages(const GuardedPages&) = delete;
+    GuardedPages& operator=(const GuardedPages&) = delete;
+
+    void Protect(int page, DWORD protection) {
+        DWORD previous = 0;
+        EXPECT_TRUE(VirtualProtect(base_ + page * pageSize_, pageSize_, protection, &previous));
+    }
+    // The address `bytes` before the second page starts.
+    BYTE* BeforeSecondPage(size_t bytes) { return base_ + pageSize_ - bytes; }
+    BYTE* SecondPage() { return base_ + pageSize_; }
+
+private:
+    BYTE* base_ = nullptr;
+    DWORD pageSize_ = 4096;
+};
+
+} // namespace
+
+TEST(MessageBoxTest, RecordsTheBoxCannotReadOrWriteBackAreRefusedAndTheOthersShown) {
+    HWND rtlOwner = CreateWindowExW(WS_EX_LAYOUTRTL, L"Static", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                    nullptr, nullptr);
+    HWND ltrOwner =
+        CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    enum class Record { EndsAtNoAccessPage, ReadOnly, Plain };
+    enum class WindowOut { None, Null, Address0x10, ReadOnlyPage, NoAccessPage, Writable };
+    struct Case {
+        const char* what;
+        Record record;
+        UINT cbSize;
+        DWORD flags;
+        HWND owner;
+        WindowOut out;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"phWnd lies beyond the readable bytes", Record::EndsAtNoAccessPage, 144, MBPF_RETURNHWND, nullptr,
+         WindowOut::None, true},
+        {"phWnd is 0x10", Record::Plain, 144, MBPF_RETURNHWND, nullptr, WindowOut::Address0x10, true},
+        {"phWnd points into a read-only page", Record::Plain, 144, MBPF_RETURNHWND, nullptr,
+         WindowOut::ReadOnlyPage, true},
+        {"phWnd points into a no-access page", Record::Plain, 152, MBPF_RETURNHWND, nullptr,
+         WindowOut::NoAccessPage, true},
+        {"read-only record with a check box", Record::ReadOnly, 144, MBPF_CHECKBOX, nullptr, WindowOut::None,
+         true},
+        {"read-only record with the check box below", Record::ReadOnly, 144, MBPF_CHECKBOXBELOW, nullptr,
+         WindowOut::None, true},
+        {"read-only record with a countdown", Record::ReadOnly, 144, MBPF_COUNTDOWN, nullptr, WindowOut::None,
+         true},
+        {"read-only record with a right-to-left owner", Record::ReadOnly, 144, 0, rtlOwner, WindowOut::None,
+         true},
+        // What the box never touches may be anything.
+        {"136 bytes before a no-access page", Record::EndsAtNoAccessPage, 136, MBPF_RETURNHWND, nullptr,
+         WindowOut::None, false},
+        {"phWnd without the flag is not read", Record::EndsAtNoAccessPage, 144, 0, nullptr, WindowOut::None,
+         false},
+        {"null phWnd", Record::Plain, 144, MBPF_RETURNHWND, nullptr, WindowOut::Null, false},
+        {"writable phWnd", Record::Plain, 144, MBPF_RETURNHWND, nullptr, WindowOut::Writable, false},
+        {"read-only record without write-back", Record::ReadOnly, 144, MBPF_DELAYDEFAULT, ltrOwner,
+         WindowOut::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuardedPages pages;
+        HWND reported = nullptr;
+        MSGBOXPLUS filled = MakeBox(L"Guarded", MB_OK, c.flags);
+        filled.cbSize = c.cbSize;
+        filled.hwndOwner = c.owner;
+        filled.lpszCheckText = L"Check";
+        filled.dwSeconds = 30;
+        switch (c.out) {
+        case WindowOut::None:
+        case WindowOut::Null: filled.phWnd = nullptr; break;
+        case WindowOut::Address0x10: filled.phWnd = reinterpret_cast<HWND*>(0x10); break;
+        case WindowOut::ReadOnlyPage:
+        case WindowOut::NoAccessPage: filled.phWnd = reinterpret_cast<HWND*>(pages.SecondPage()); break;
+        case WindowOut::Writable: filled.phWnd = &reported; break;
+        }
+        MSGBOXPLUS* box = &filled;
+        if (c.record == Record::EndsAtNoAccessPage) {
+            box = reinterpret_cast<MSGBOXPLUS*>(pages.BeforeSecondPage(136));
+            std::memcpy(box, &filled, 136);
+            pages.Protect(1, PAGE_NOACCESS);
+        } else if (c.record == Record::ReadOnly) {
+            box = reinterpret_cast<MSGBOXPLUS*>(pages.BeforeSecondPage(sizeof(MSGBOXPLUS) + 16));
+            std::memcpy(box, &filled, sizeof(MSGBOXPLUS));
+            pages.Protect(0, PAGE_READONLY);
+        }
+        if (c.out == WindowOut::ReadOnlyPage)
+            pages.Protect(1, PAGE_READONLY);
+        if (c.out == WindowOut::NoAccessPage)
+            pages.Protect(1, PAGE_NOACCESS);
+        // Clicked from the driver's thread timer: the system's dispatch of that timer leaves
+        // an error of its own behind as the box ends.
+        ModalDriver driver([](HWND dialog) {
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            return true;
+        });
+        SetLastError(ERROR_ACCESS_DENIED);
+        int result = MessageBoxPlusUnformatted(box);
+        DWORD error = GetLastError();
+        EXPECT_FALSE(driver.timedOut());
+        if (c.refused) {
+            EXPECT_EQ(0, result);
+            EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), error);
+            EXPECT_FALSE(driver.done());
+        } else {
+            EXPECT_EQ(IDOK, result);
+            EXPECT_TRUE(driver.done());
+            EXPECT_EQ(0u, error); // a shown box leaves no error of its own making behind
+        }
+    }
+    DestroyWindow(ltrOwner);
+    DestroyWindow(rtlOwner);
+}
+
+TEST(MessageBoxTest, DelayedDefaultOfMoreSecondsThanMillisecondsFitStaysDisabled) {
+    // 4294968 s are 4294968000 ms: past 32 bits, where they would wrap to 704 ms.
+    MSGBOXPLUS box = MakeBox(L"Wait long", MB_OKCANCEL, MBPF_DELAYDEFAULT);
+    box.dwSeconds = 4294968;
+    const DWORD opened = GetTickCount();
+    bool enabledEarly = false;
+    int result = RunBox(box, [&](HWND dialog) {
+        enabledEarly = enabledEarly || IsWindowEnabled(GetDlgItem(dialog, IDOK));
+        if (GetTickCount() - opened < 1500)
+            return false;
+        PressButton(dialog, IDCANCEL);
+        return true;
+    });
+    EXPECT_FALSE(enabledEarly);
+    EXPECT_EQ(IDCANCEL, result);
+}
+
+namespace {
+
+// What a CBT hook finds in the box as it is about to be activated, where hosts centre,
+// relabel or answer it.
+struct ActivationView {
+    int activations = 0;
+    std::wstring caption;
+    std::wstring text;
+    std::vector<std::wstring> buttons;
+    bool buttonsSized = false;
+};
+ActivationView g_Activation;
+HHOOK g_CbtHook;
+
+LRESULT CALLBACK MoveAtActivation(int code, WPARAM wParam, LPARAM lParam) {
+    auto window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && g_Activation.activations++ == 0) {
+        g_Activation.caption = WindowText(window);
+        g_Activation.text = WindowText(TextControl(window));
+        g_Activation.buttonsSized = true;
+        for (HWND button : PushButtonsOf(window)) {
+            g_Activation.buttons.push_back(WindowText(button));
+            RECT rect = {};
+            GetWindowRect(button, &rect);
+            g_Activation.buttonsSized =
+                g_Activation.buttonsSized && rect.right > rect.left && rect.bottom > rect.top;
+        }
+        SetWindowPos(window, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return CallNextHookEx(g_CbtHook, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST(MessageBoxTest, ACbtHookSeesTheWholeBoxAtActivationAndItsMoveStands) {
+    for (DWORD flags : {DWORD(0), DWORD(MBPF_COUNTDOWN), DWORD(MBPF_DELAYDEFAULT)}) {
+        SCOPED_TRACE(flags);
+        g_Activation = ActivationView();
+        g_CbtHook = SetWindowsHookExW(WH_CBT, MoveAtActivation, nullptr, GetCurrentThreadId());
+        ASSERT_NE(nullptr, g_CbtHook);
+        MSGBOXPLUS box = MakeBox(L"Ready in <t> s", MB_YESNO | MB_ICONQUESTION, flags);
+        box.dwSeconds = 30;
+        RECT at = {};
+        int result = RunBox(box, [&](HWND dialog) {
+            GetWindowRect(dialog, &at);
+            PressButton(dialog, IDNO);
+            return true;
+        });
+        UnhookWindowsHookEx(g_CbtHook);
+        EXPECT_EQ(IDNO, result);
+        EXPECT_LE(1, g_Activation.activations); // the first one is read
+        EXPECT_EQ(L"Kalvox", g_Activation.caption);
+        EXPECT_EQ(flags == MBPF_COUNTDOWN ? L"Ready in 30 s" : L"Ready in <t> s", g_Activation.text);
+        ASSERT_EQ(2u, g_Activation.buttons.size());
+        EXPECT_FALSE(g_Activation.buttons[0].empty());
+        EXPECT_TRUE(g_Activation.buttonsSized);
+        EXPECT_EQ(33, at.left);
+        EXPECT_EQ(44, at.top);
+    }
 }

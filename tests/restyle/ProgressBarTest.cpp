@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/ThemeRecords.h"
 #include "restyle/ProgressBar.h"
 #include "restyle/SubclassData.h"
+#include "restyle/UxThemeAccess.h"
 #include "support/DialogTemplate.h"
 #include "support/TestPaths.h"
 #include "support/TestWindow.h"
@@ -39,6 +41,17 @@ HWND MakeBar(DWORD style = 0, int width = 200, HWND parent = nullptr) {
     return CreateWindowExW(WS_EX_CLIENTEDGE, PROGRESS_CLASSW, nullptr, (parent ? WS_CHILD : WS_POPUP) | style,
                            0, 0, width, 16, parent, nullptr, nullptr, nullptr);
 }
+
+// A bar of 200 pixels in a dialog of the test's own, which goes with the scope.
+struct BarInDialog {
+    BarInDialog()
+        : dialog(CreateTestDialog(DialogTemplate(WS_POPUP, 200, 100))), bar(MakeBar(0, 200, dialog)) {}
+    ~BarInDialog() { DestroyWindow(dialog); }
+    BarInDialog(const BarInDialog&) = delete;
+    BarInDialog& operator=(const BarInDialog&) = delete;
+    HWND dialog;
+    HWND bar;
+};
 
 // The colour at the middle of an image area of the theme's progress image.
 COLORREF ImageColour(const int (&area)[4]) {
@@ -118,9 +131,8 @@ TEST(ProgressMessages, GetRangeFillsTheRangeAndTheBorderStylesAreDropped) {
 }
 
 TEST(ProgressLook, TheBarCoversItsShareOfTheColumns) {
-    HWND dialog = CreateTestDialog(DialogTemplate(WS_POPUP, 200, 100));
-    ASSERT_NE(nullptr, dialog);
-    HWND bar = MakeBar(0, 200, dialog);
+    BarInDialog host;
+    HWND bar = host.bar;
     ASSERT_NE(nullptr, bar);
     COLORREF barColour = ImageColour(g_ProgressBarTheme.BarImageArea);
     COLORREF backgroundColour = ImageColour(g_ProgressBarTheme.BackgroundImageArea);
@@ -142,7 +154,6 @@ TEST(ProgressLook, TheBarCoversItsShareOfTheColumns) {
                     << c.position << " x " << x;
         }
     }
-    DestroyWindow(dialog);
 }
 
 TEST(ProgressLook, TheMarqueeBlockMovesWithTheTimerAndWrapsAround) {
@@ -198,6 +209,85 @@ TEST(ProgressLook, SetMarqueeRunsTheTimerThatMovesTheBlockAndStopsIt) {
     for (int x = 0; x < 300; x += 5)
         ASSERT_EQ(stopped.Colour(x, 8), later.Colour(x, 8)) << x;
     DestroyWindow(bar);
+}
+
+TEST(ProgressMessages, NegativeStepsWrapIntoTheRangeAsTheStockBarWraps) {
+    // A vertical bar is a stock one: the same sequence goes to both.
+    HWND stock = MakeBar(PBS_VERTICAL);
+    HWND own = MakeBar();
+    ASSERT_TRUE(stock && own);
+    ASSERT_EQ(ProgressBarWndProc, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(own, GWLP_WNDPROC)));
+    const struct {
+        int minimum, maximum, start, step, steps;
+    } cases[] = {
+        {3, 15, 3, -5, 8},     {3, 15, 15, -1, 14}, {0, 100, 5, -10, 3},
+        {-20, -4, -10, -7, 6}, {3, 15, 4, -25, 3},
+    };
+    for (const auto& c : cases) {
+        for (HWND bar : {stock, own}) {
+            SendMessageW(bar, PBM_SETRANGE32, c.minimum, c.maximum);
+            SendMessageW(bar, PBM_SETSTEP, static_cast<WPARAM>(c.step), 0);
+            SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(c.start), 0);
+        }
+        for (int i = 0; i < c.steps; ++i) {
+            LRESULT stockOld = SendMessageW(stock, PBM_STEPIT, 0, 0);
+            LRESULT ownOld = SendMessageW(own, PBM_STEPIT, 0, 0);
+            EXPECT_EQ(stockOld, ownOld) << c.minimum << ".." << c.maximum << " step " << c.step << " #" << i;
+            int position = static_cast<int>(SendMessageW(own, PBM_GETPOS, 0, 0));
+            EXPECT_EQ(SendMessageW(stock, PBM_GETPOS, 0, 0), position) << c.step << " #" << i;
+            EXPECT_GE(position, c.minimum);
+            EXPECT_LE(position, c.maximum);
+        }
+    }
+    DestroyWindow(own);
+    DestroyWindow(stock);
+}
+
+TEST(ProgressLook, PaintWithADcInWParamPaintsIntoIt) {
+    BarInDialog host;
+    HWND bar = host.bar;
+    ASSERT_NE(nullptr, bar);
+    SendMessageW(bar, PBM_SETPOS, 40, 0);
+    Painted printed(bar, WM_PRINTCLIENT, PRF_CLIENT);
+    Painted painted(bar, WM_PAINT);
+    EXPECT_EQ(0, painted.result);
+    int different = 0;
+    for (int x = 0; x < printed.width(); x += 3)
+        different += printed.Colour(x, 8) != painted.Colour(x, 8);
+    EXPECT_EQ(0, different);
+    EXPECT_NE(RGB(255, 0, 255), painted.Colour(100, 8));
+}
+
+TEST(ProgressLook, ABarWhoseThemeLostItsImageLooksLikeAStockBar) {
+    BarInDialog host;
+    HWND styled = host.bar;
+    HWND classic = MakeBar(0, 200, host.dialog);
+    ASSERT_TRUE(styled && classic);
+    SetWindowTheme(classic, L" ", L" "); // no visual style for this one
+    std::string plain = WriteScratchFile("plain.thm", "[Dialog]\r\nBackground = #FFFFFF ; #000000\r\n");
+    LoadColorScheme(plain.c_str());
+    ASSERT_EQ(nullptr, g_ProgressBarTheme.Skin);
+    for (HWND bar : {styled, classic}) {
+        SendMessageW(bar, PBM_SETPOS, 50, 0);
+        Painted painted(bar, WM_PRINTCLIENT, PRF_CLIENT);
+        COLORREF filled = painted.Colour(50, 8), empty = painted.Colour(150, 8);
+        HTHEME visualStyle = DynOpenThemeData(bar, L"PROGRESS");
+        if (visualStyle != nullptr) {
+            DynCloseThemeData(visualStyle);
+            EXPECT_FALSE(NearColour(filled, empty, 16));
+            EXPECT_NE(RGB(255, 0, 255), empty);
+        } else {
+            EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), filled);
+            EXPECT_EQ(GetSysColor(COLOR_3DFACE), empty);
+            EXPECT_NE(empty, painted.Colour(0, 8)); // the edge
+        }
+        // The bar stays the library's: it answers as before and never reaches the stock procedure.
+        EXPECT_EQ(ProgressBarWndProc, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(bar, GWLP_WNDPROC)));
+        EXPECT_EQ(50, SendMessageW(bar, PBM_GETPOS, 0, 0));
+    }
+    HTHEME classicStyle = DynOpenThemeData(classic, L"PROGRESS");
+    EXPECT_EQ(nullptr, classicStyle); // the fallback road was taken
+    ASSERT_TRUE(LoadColorScheme(KalvoTheme().c_str()));
 }
 
 TEST(ProgressLook, VerticalBarsAndBarsMadeWithoutAnImageStayStock) {

@@ -360,3 +360,32 @@ TEST_F(SkinButtonTest, TheRecordIsGoneAfterDestroy) {
     DestroyWindow(button_);
     EXPECT_EQ(0, g_RecordAtNcDestroy);
 }
+
+namespace {
+
+BOOL CALLBACK CountTooltip(HWND window, LPARAM count) {
+    wchar_t name[32] = {};
+    if (GetClassNameW(window, name, 32) > 0 && lstrcmpiW(name, TOOLTIPS_CLASSW) == 0)
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int ThreadTooltips() {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountTooltip, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+} // namespace
+
+TEST_F(SkinButtonTest, EachButtonsTooltipGoesWithTheButton) {
+    int before = ThreadTooltips();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_NE(nullptr, Create());
+        if (i == 0)
+            EXPECT_EQ(before + 1, ThreadTooltips());
+        DestroyWindow(button_);
+    }
+    button_ = nullptr;
+    EXPECT_EQ(before, ThreadTooltips());
+}
