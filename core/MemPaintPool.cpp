@@ -23,8 +23,14 @@ struct ThreadPool {
     HANDLE thread; // signalled once the thread has ended
     Slot slots[kPaintSurfacesPerThread];
     unsigned uses;
+    long long screenPixels; // the virtual screen's area, read again after kScreenReadMs
+    ULONGLONG screenRead;
     ThreadPool* next;
 };
+
+// Display queries are slow under Wine (tens of microseconds each), and only a section
+// being made needs the bound.
+constexpr ULONGLONG kScreenReadMs = 1000;
 
 // Every thread's pool, for the sweep of ended threads and for unload; the calling thread
 // finds its own through the TLS slot without the lock.
@@ -109,10 +115,6 @@ const UnloadStepRegistration g_FreePoolsAtUnload(FreeAllPools);
 bool Poolable(HDC target, int width, int height) {
     if (width < 1 || height < 1 || target == nullptr)
         return false;
-    long long screen =
-        static_cast<long long>(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (static_cast<long long>(width) * height > screen)
-        return false;
     DWORD layout = GetLayout(target);
     return layout != GDI_ERROR && (layout & LAYOUT_RTL) == 0 &&
            GetDeviceCaps(target, TECHNOLOGY) == DT_RASDISPLAY;
@@ -153,9 +155,22 @@ Slot* ChooseSlot(ThreadPool& pool, int width, int height, bool* reused) {
     return replace != nullptr ? replace : empty;
 }
 
-bool Prepare(Slot& slot, HDC target, int width, int height, bool reused) {
+bool FitsTheScreen(ThreadPool& pool, int width, int height) {
+    long long pixels = static_cast<long long>(width) * height;
+    ULONGLONG now = GetTickCount64();
+    if (pool.screenRead == 0 || now - pool.screenRead > kScreenReadMs || pixels > pool.screenPixels) {
+        pool.screenPixels = static_cast<long long>(GetSystemMetrics(SM_CXVIRTUALSCREEN)) *
+                            GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        pool.screenRead = now;
+    }
+    return pixels <= pool.screenPixels;
+}
+
+bool Prepare(ThreadPool& pool, Slot& slot, HDC target, int width, int height, bool reused) {
     if (reused)
         return true;
+    if (!FitsTheScreen(pool, width, height))
+        return false;
     if (slot.dc != nullptr) {
         RestoreDC(slot.dc, slot.savedState);
         SelectObject(slot.dc, slot.previousBitmap);
@@ -196,7 +211,7 @@ PaintSurface AcquirePaintSurface(HDC target, int width, int height) {
     ThreadPool* pool = Poolable(target, width, height) ? CurrentPool() : nullptr;
     bool reused = false;
     Slot* slot = pool != nullptr ? ChooseSlot(*pool, width, height, &reused) : nullptr;
-    if (slot == nullptr || !Prepare(*slot, target, width, height, reused))
+    if (slot == nullptr || !Prepare(*pool, *slot, target, width, height, reused))
         return MadeSurface(target, width, height);
     slot->busy = true;
     slot->lastUse = ++pool->uses;
