@@ -453,6 +453,7 @@ void DrawPictogram(DirectUI& bar, HDC dc, const RECT& client, int groupsBottom) 
 } // namespace
 
 void DirectUI::Paint(HDC dc) {
+    PaintMetricsHold metrics(scheme);
     RECT client = {};
     GetClientRect(window, &client);
     COLORREF colours[2] = {scheme.background[0], scheme.background[1]};
@@ -488,6 +489,7 @@ void DirectUI::Paint(HDC dc) {
 }
 
 void DirectUI::Layout() {
+    PaintMetricsHold metrics(scheme);
     WindowDC screen(nullptr);
     MemoryDC memory(screen);
     RECT client = {};
