@@ -7,25 +7,57 @@
 
 namespace {
 
+// One kept surface; it owns its DC and section, and frees them (the section selected out
+// first) when it is emptied or destroyed.
 struct Slot {
-    HDC dc;
-    HBITMAP bitmap;
-    void* bits;
-    HGDIOBJ previousBitmap;
-    int width;
-    int height;
-    int savedState; // SaveDC level of the DC's first state
-    unsigned lastUse;
-    bool busy;
+    Slot() = default;
+    ~Slot() { Free(); }
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    void Free();
+
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    HGDIOBJ previousBitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    int savedState = 0; // SaveDC level of the DC's first state
+    unsigned lastUse = 0;
+    bool busy = false;
 };
 
+void Slot::Free() {
+    if (dc != nullptr) {
+        SelectObject(dc, previousBitmap);
+        DeleteDC(dc);
+    }
+    if (bitmap != nullptr)
+        DeleteObject(bitmap);
+    dc = nullptr;
+    bitmap = nullptr;
+    bits = nullptr;
+    previousBitmap = nullptr;
+    width = height = savedState = 0;
+    busy = false;
+}
+
+// A thread's surfaces, and a handle of the thread to see that it has ended.
 struct ThreadPool {
-    HANDLE thread; // signalled once the thread has ended
+    ThreadPool() = default;
+    ~ThreadPool() {
+        if (thread != nullptr)
+            CloseHandle(thread);
+    }
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    HANDLE thread = nullptr;
     Slot slots[kPaintSurfacesPerThread];
-    unsigned uses;
-    long long screenPixels; // the virtual screen's area, read again after kScreenReadMs
-    ULONGLONG screenRead;
-    ThreadPool* next;
+    unsigned uses = 0;
+    long long screenPixels = 0; // the virtual screen's area, read again after kScreenReadMs
+    ULONGLONG screenRead = 0;
+    ThreadPool* next = nullptr;
 };
 
 // Display queries are slow under Wine (tens of microseconds each), and only a section
@@ -38,24 +70,6 @@ SRWLOCK g_PoolsLock = SRWLOCK_INIT;
 ThreadPool* g_Pools = nullptr;
 DWORD g_PoolIndex = TlsAlloc();
 
-void FreeSlot(Slot& slot) {
-    if (slot.dc != nullptr) {
-        SelectObject(slot.dc, slot.previousBitmap);
-        DeleteDC(slot.dc);
-    }
-    if (slot.bitmap != nullptr)
-        DeleteObject(slot.bitmap);
-    slot = Slot{};
-}
-
-void FreePool(ThreadPool* pool) {
-    for (Slot& slot : pool->slots)
-        FreeSlot(slot);
-    if (pool->thread != nullptr)
-        CloseHandle(pool->thread);
-    delete pool;
-}
-
 bool HasEnded(HANDLE thread) {
     return thread != nullptr && WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
 }
@@ -67,7 +81,7 @@ void SweepEndedThreads() {
         ThreadPool* pool = *link;
         if (HasEnded(pool->thread)) {
             *link = pool->next;
-            FreePool(pool);
+            delete pool;
         } else {
             link = &pool->next;
         }
@@ -79,13 +93,13 @@ ThreadPool* CurrentPool() {
         return nullptr;
     if (auto* pool = static_cast<ThreadPool*>(TlsGetValue(g_PoolIndex)))
         return pool;
-    auto* pool = new (std::nothrow) ThreadPool{};
+    auto* pool = new (std::nothrow) ThreadPool();
     if (pool == nullptr)
         return nullptr;
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &pool->thread, SYNCHRONIZE,
                     FALSE, 0);
     if (!TlsSetValue(g_PoolIndex, pool)) {
-        FreePool(pool);
+        delete pool;
         return nullptr;
     }
     AcquireSRWLockExclusive(&g_PoolsLock);
@@ -101,7 +115,7 @@ void FreeAllPools() {
     while (g_Pools != nullptr) {
         ThreadPool* pool = g_Pools;
         g_Pools = pool->next;
-        FreePool(pool);
+        delete pool;
     }
     if (g_PoolIndex != TLS_OUT_OF_INDEXES)
         TlsFree(g_PoolIndex);
@@ -181,7 +195,7 @@ bool Prepare(ThreadPool& pool, Slot& slot, HDC target, int width, int height, bo
     }
     if (slot.dc != nullptr && MakeSection(slot, width, height))
         return true;
-    FreeSlot(slot);
+    slot.Free();
     return false;
 }
 
@@ -227,7 +241,7 @@ void ReleasePaintSurface(const PaintSurface& surface) {
         slot->busy = false;
         // A painter that restored past the first state leaves a DC that cannot be reset.
         if (!RestoreDC(slot->dc, slot->savedState) || (slot->savedState = SaveDC(slot->dc)) == 0)
-            FreeSlot(*slot);
+            slot->Free();
         return;
     }
     if (surface.dc != nullptr) {
