@@ -6,15 +6,7 @@
 // decode of the images a switch reads is given beside it, as the part no cache may keep.
 #include <windows.h>
 #include <commctrl.h>
-#include <objidl.h>
 #include <shlwapi.h>
-
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-} // namespace Gdiplus
-#include <gdiplus.h>
 
 #include "KalvoxBars.h"
 #include "KalvoxPanels.h"
@@ -24,23 +16,18 @@ using std::min;
 #include "bars/CommandBar.h"
 #include "core/Library.h"
 #include "core/ThemeRecords.h"
-#include "support/DialogTemplate.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchDialog.h"
 #include "bench/BenchFiles.h"
+#include "bench/BenchImages.h"
+#include "bench/BenchWindows.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    return wide;
-}
 
 void Pump() {
     MSG msg;
@@ -59,36 +46,6 @@ HWND CreateFrame() {
                            0, 1280, 900, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
-HWND CreateToolbar(HWND parent, int firstId) {
-    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
-                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE |
-                                       CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                                   0, 0, 300, 24, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    static const wchar_t* texts[] = {L"New", L"Open", L"Save", L"Print", L"Cut", L"Copy", L"Paste"};
-    for (int i = 0; i < 7; ++i) {
-        TBBUTTON button = {I_IMAGENONE,
-                           firstId + i,
-                           TBSTATE_ENABLED,
-                           BTNS_BUTTON,
-                           {},
-                           0,
-                           reinterpret_cast<INT_PTR>(texts[i])};
-        SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
-    }
-    return toolbar;
-}
-
-HMENU CreateWindowMenu() {
-    HMENU menu = CreateMenu();
-    for (const wchar_t* item : {L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"}) {
-        HMENU popup = CreatePopupMenu();
-        AppendMenuW(popup, MF_STRING, 100, L"Item");
-        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), item);
-    }
-    return menu;
-}
-
 HWND CreateExplorer(HWND parent) {
     HWND bar = CreateExplorerBarWindow(parent, 2, 0, 70, 260, 760);
     for (int g = 0; g < 8; ++g) {
@@ -105,47 +62,15 @@ HWND CreateExplorer(HWND parent) {
     return bar;
 }
 
-std::vector<DialogItem> FortyControls() {
-    std::vector<DialogItem> items;
-    WORD id = 100;
-    for (short i = 0; i < 13; ++i)
-        items.push_back({L"Static", L"Label text", id++, SS_LEFT, 5, static_cast<short>(5 + i * 12), 60, 10});
-    for (short i = 0; i < 4; ++i)
-        items.push_back({L"Button", L"Group", id++, BS_GROUPBOX, 70, static_cast<short>(5 + i * 40), 80, 36});
-    for (short i = 0; i < 10; ++i)
-        items.push_back({L"Edit", L"", id++, WS_BORDER, 160, static_cast<short>(5 + i * 14), 60, 12});
-    for (short i = 0; i < 10; ++i)
-        items.push_back(
-            {L"Button", L"Push", id++, BS_PUSHBUTTON, 230, static_cast<short>(5 + i * 16), 50, 14});
-    items.push_back({L"SysTabControl32", L"", id++, 0, 5, 170, 150, 40});
-    items.push_back({L"msctls_trackbar32", L"", id++, 0, 160, 170, 120, 20});
-    items.push_back({L"msctls_progress32", L"", id++, 0, 160, 195, 120, 10});
-    return items;
-}
-
 BOOL CALLBACK ApplyToChild(HWND child, LPARAM) {
     ApplyColorScheme(child);
     return TRUE;
 }
 
-// One GDI+ decode of the file into 32-bit premultiplied pixels.
-void Decode(const std::wstring& path) {
-    Gdiplus::Bitmap bitmap(path.c_str());
-    Gdiplus::Rect all(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
-    Gdiplus::BitmapData data;
-    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) == Gdiplus::Ok)
-        bitmap.UnlockBits(&data);
-}
-
 // The images a load of the current theme decodes again: the rebuild steps' and the
 // explorer bar definition's (its picture sits beside it).
 std::vector<std::wstring> SwitchImages() {
-    std::vector<std::wstring> images;
-    const char* files[] = {g_PushButtonTheme.Skin != nullptr ? g_PushButtonTheme.ImageFile : nullptr,
-                           g_ProgressBarTheme.ImageFile, g_StepBarTheme.ImageFile, g_MessageBoxIconFile};
-    for (const char* file : files)
-        if (file != nullptr)
-            images.push_back(Wide(file));
+    std::vector<std::wstring> images = RebuildImages();
     if (g_ExplorerBarFile != nullptr) {
         char picture[MAX_PATH];
         lstrcpynA(picture, g_ExplorerBarFile, MAX_PATH);
@@ -184,14 +109,14 @@ int main() {
         std::printf("the sample skin does not load\n");
         return 1;
     }
-    HMENU menu = CreateWindowMenu();
+    HMENU menu = CreateBenchMenu();
     auto* bar = new Kalvo::CCommandBar();
     bar->AddRef();
     bar->Create(0, frame, 1, true);
     bar->SetMenu(menu);
-    bar->SetToolBar(CreateToolbar(frame, 1000));
-    bar->AddToolBar(CreateToolbar(frame, 2000), TRUE, 1);
-    bar->AddToolBar(CreateToolbar(frame, 3000), FALSE, 2);
+    bar->SetToolBar(CreateBenchToolbar(frame, 1000));
+    bar->AddToolBar(CreateBenchToolbar(frame, 2000), TRUE, 1);
+    bar->AddToolBar(CreateBenchToolbar(frame, 3000), FALSE, 2);
     SetWindowPos(bar->GetHwnd(), nullptr, 0, 0, 1264, 60, SWP_NOZORDER | SWP_NOMOVE);
     CreateExplorer(frame);
     DialogTemplate dialogTemplate(WS_POPUP | WS_CAPTION | WS_VISIBLE, 290, 215, FortyControls());
@@ -234,7 +159,7 @@ int main() {
     for (int batch = 0; batch < 9; ++batch)
         decodes.push_back(BatchMs(4, [&] {
             for (const std::wstring& image : images)
-                Decode(image);
+                DecodeWithGdiplus(image);
         }));
     double switchMs = Median(switches), repaintMs = Median(repaints), decodeMs = Median(decodes);
     std::printf("one full repaint of the windows:        %8.3f ms\n", repaintMs);
