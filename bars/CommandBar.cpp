@@ -857,12 +857,18 @@ LRESULT CommandBarProcedures::OnEraseBackground(CCommandBar* bar, HDC dc) {
     } else {
         PatBltSolid(dc, &client, bar->m_crPlain);
     }
+    // Each toolbar has its own background erased through the rebar, clipped to the
+    // toolbar: only the bands under the clip are drawn.
+    RECT shown = {}, overlap;
+    if (GetClipBox(dc, &shown) == NULLREGION)
+        return 1;
     int count = BandCount(rebar);
     for (int index = 0; index < count; ++index) {
         REBARBANDINFOA band = BandInfo(RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_ID | RBBIM_IDEALSIZE);
         RECT rc;
         if (!GetBand(rebar, index, &band) || (band.fStyle & RBBS_HIDDEN) ||
-            !SendMessageA(rebar, RB_GETRECT, index, reinterpret_cast<LPARAM>(&rc)))
+            !SendMessageA(rebar, RB_GETRECT, index, reinterpret_cast<LPARAM>(&rc)) ||
+            !IntersectRect(&overlap, &rc, &shown))
             continue;
         if (band.wID != kMenuBandId)
             DrawToolBarBand(dc, rc, band, colours);

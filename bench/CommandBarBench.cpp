@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchWindows.h"
 
 namespace {
 
@@ -39,37 +40,6 @@ HWND CreateHost() {
     return host;
 }
 
-HWND CreateToolbar(HWND parent, int firstId) {
-    HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
-                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE |
-                                       CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                                   0, 0, 300, 24, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    static const wchar_t* texts[] = {L"New", L"Open", L"Save", L"Print", L"Cut", L"Copy", L"Paste"};
-    for (int i = 0; i < 7; ++i) {
-        TBBUTTON button = {I_IMAGENONE,
-                           firstId + i,
-                           TBSTATE_ENABLED,
-                           BTNS_BUTTON,
-                           {},
-                           0,
-                           reinterpret_cast<INT_PTR>(texts[i])};
-        SendMessageW(toolbar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
-    }
-    return toolbar;
-}
-
-HMENU CreateWindowMenu() {
-    HMENU menu = CreateMenu();
-    const wchar_t* items[] = {L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"};
-    for (const wchar_t* item : items) {
-        HMENU popup = CreatePopupMenu();
-        AppendMenuW(popup, MF_STRING, 100, L"Item");
-        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), item);
-    }
-    return menu;
-}
-
 // A plain rebar of the same bands: a menu-like toolbar and three toolbars.
 HWND CreatePlainRebar(HWND host, std::vector<HWND>* children) {
     HWND rebar = CreateWindowExW(WS_EX_TOOLWINDOW, REBARCLASSNAMEW, L"",
@@ -77,7 +47,7 @@ HWND CreatePlainRebar(HWND host, std::vector<HWND>* children) {
                                      CCS_NODIVIDER,
                                  0, 0, kWidth, 0, host, nullptr, GetModuleHandleW(nullptr), nullptr);
     for (int band = 0; band < 4; ++band) {
-        HWND toolbar = CreateToolbar(host, 100 * band);
+        HWND toolbar = CreateBenchToolbar(host, 100 * band);
         SendMessageW(toolbar, TB_SETPARENT, reinterpret_cast<WPARAM>(rebar), 0);
         REBARBANDINFOW info = {};
         info.cbSize = 112;
@@ -123,14 +93,14 @@ int main(int argc, char** argv) {
     double stock = MeasureRepaint(plain);
     DestroyWindow(plain);
 
-    HMENU menu = CreateWindowMenu();
+    HMENU menu = CreateBenchMenu();
     auto* bar = new Kalvo::CCommandBar();
     bar->AddRef();
     bar->Create(0, host, 1, true);
     bar->SetMenu(menu);
-    bar->SetToolBar(CreateToolbar(host, 1000));
-    bar->AddToolBar(CreateToolbar(host, 2000), TRUE, 1);
-    bar->AddToolBar(CreateToolbar(host, 3000), FALSE, 2);
+    bar->SetToolBar(CreateBenchToolbar(host, 1000));
+    bar->AddToolBar(CreateBenchToolbar(host, 2000), TRUE, 1);
+    bar->AddToolBar(CreateBenchToolbar(host, 3000), FALSE, 2);
     SetWindowPos(bar->GetHwnd(), nullptr, 0, 0, kWidth, 60, SWP_NOZORDER | SWP_NOMOVE);
     double themed = MeasureRepaint(bar->GetHwnd());
     bar->Release();

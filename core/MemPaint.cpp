@@ -2,6 +2,9 @@
 
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
+#include "core/MemPaintPool.h"
+
+#include <cstring>
 
 namespace {
 
@@ -26,33 +29,26 @@ void CopyClip(HDC target, HDC memory) {
     SelectClipRgn(memory, clip);
 }
 
+// Whether a gradient over the rectangle writes every pixel of the section: it starts at
+// the section's corner and nothing of the section is clipped away.
+bool FillsWholeSection(HDC memory, const RECT& rect, int width, int height) {
+    RECT box;
+    return rect.left == 0 && rect.top == 0 && GetClipBox(memory, &box) == SIMPLEREGION && box.left <= 0 &&
+           box.top <= 0 && box.right >= width && box.bottom >= height;
+}
+
+// A reused section still holds the last paint; GDI may not have finished with it yet.
+void ClearSection(void* bits, int width, int height) {
+    if (bits == nullptr)
+        return;
+    GdiFlush();
+    std::memset(bits, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+}
+
 } // namespace
-
-CMemPaintBuffer::~CMemPaintBuffer() {
-    if (bitmap_ != nullptr)
-        DeleteObject(bitmap_);
-}
-
-HBITMAP CMemPaintBuffer::Acquire(HDC compatibleWith, int width, int height, void** bits) {
-    // A section at least as large serves: painters draw and copy by coordinates.
-    if (bitmap_ == nullptr || width > width_ || height > height_) {
-        if (bitmap_ != nullptr)
-            DeleteObject(bitmap_);
-        bitmap_ = CreateDib32(compatibleWith, width, height, &bits_);
-        width_ = bitmap_ != nullptr ? width : 0;
-        height_ = bitmap_ != nullptr ? height : 0;
-    }
-    *bits = bitmap_ != nullptr ? bits_ : nullptr;
-    return bitmap_;
-}
 
 void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, const COLORREF* gradient,
                    bool horizontal, BYTE alpha) {
-    BeginMemPaint(paint, target, rect, yScroll, gradient, horizontal, alpha, nullptr);
-}
-
-void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, const COLORREF* gradient,
-                   bool horizontal, BYTE alpha, CMemPaintBuffer* buffer) {
     *paint = MEMPAINT();
     if (rect == nullptr)
         return;
@@ -61,14 +57,16 @@ void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, c
     paint->alpha = alpha;
     SetWindowOrgEx(target, 0, yScroll, nullptr);
     paint->rect.bottom += yScroll;
-    paint->dc = CreateCompatibleDC(target);
     int width = paint->rect.right - paint->rect.left, height = paint->rect.bottom - paint->rect.top;
-    paint->borrowed = buffer != nullptr;
-    paint->bitmap = buffer != nullptr ? buffer->Acquire(target, width, height, &paint->bits)
-                                      : CreateDib32(target, width, height, &paint->bits);
-    if (paint->bitmap != nullptr)
-        paint->previousBitmap = SelectObject(paint->dc, paint->bitmap);
+    PaintSurface surface = AcquirePaintSurface(target, width, height);
+    paint->dc = surface.dc;
+    paint->bitmap = surface.bitmap;
+    paint->bits = surface.bits;
+    paint->previousBitmap = surface.previousBitmap;
+    paint->kept = surface.kept;
     CopyClip(target, paint->dc);
+    if (surface.dirty && (gradient == nullptr || !FillsWholeSection(paint->dc, paint->rect, width, height)))
+        ClearSection(paint->bits, width, height);
     if (gradient != nullptr) {
         GRADIENTEX fill = PlainGradient({gradient[0], gradient[1]}, horizontal);
         DrawGradient(paint->dc, &fill, &paint->rect);
@@ -87,11 +85,9 @@ void EndMemPaint(MEMPAINT* paint) {
         } else {
             BitBlt(paint->target, r.left, r.top, width, height, paint->dc, r.left, r.top, SRCCOPY);
         }
-        SelectObject(paint->dc, paint->previousBitmap);
-        if (!paint->borrowed)
-            DeleteObject(paint->bitmap);
     }
-    DeleteDC(paint->dc);
+    ReleasePaintSurface(
+        PaintSurface{paint->dc, paint->bitmap, paint->bits, paint->previousBitmap, paint->kept, false});
     SetWindowOrgEx(paint->target, 0, 0, nullptr);
     paint->dc = nullptr;
     paint->bitmap = nullptr;

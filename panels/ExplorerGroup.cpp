@@ -63,6 +63,27 @@ DirectUIScheme::DirectUIScheme()
     }
 }
 
+namespace {
+
+int HeldMetric(bool held, int& value, int index) {
+    if (held && value >= 0)
+        return value;
+    int read = GetSystemMetrics(index);
+    if (held)
+        value = read;
+    return read;
+}
+
+} // namespace
+
+int DirectUIScheme::MenuHeight() const {
+    return HeldMetric(heldMetrics.held, heldMetrics.menuHeight, SM_CYMENU);
+}
+
+int DirectUIScheme::CaptionHeight() const {
+    return HeldMetric(heldMetrics.held, heldMetrics.captionHeight, SM_CYCAPTION);
+}
+
 DirectUIScheme::~DirectUIScheme() {
     if (itemImages != nullptr)
         ImageList_Destroy(itemImages);
@@ -137,7 +158,7 @@ BOOL CDirectUIItem::HitTest(POINT point) {
 
 int CDirectUIItem::CalcHeight(HDC, bool last, bool root) {
     switch (owner->look) {
-    case DirectUIScheme::SystemColours: height = MulDiv(GetSystemMetrics(SM_CYMENU), 9, 8); break;
+    case DirectUIScheme::SystemColours: height = MulDiv(owner->MenuHeight(), 9, 8); break;
     case DirectUIScheme::ThemeColours: height = 44; break;
     case DirectUIScheme::ImageDefinition: {
         int index = root ? DirectUIScheme::RootItem : last ? DirectUIScheme::LastItem : DirectUIScheme::Item;
@@ -334,7 +355,7 @@ int CDirectUIGroup::GetHeaderHeight() const {
         return 0;
     switch (owner->look) {
     case DirectUIScheme::SystemColours:
-    case DirectUIScheme::ThemeColours: return GetSystemMetrics(SM_CYCAPTION) + 1;
+    case DirectUIScheme::ThemeColours: return owner->CaptionHeight() + 1;
     case DirectUIScheme::ImageDefinition: return owner->looks[DirectUIScheme::CollapsedGroup].left.height;
     case DirectUIScheme::ColorSchemeDefinition: return owner->headerFont.GetBaseHeight() + 16;
     }

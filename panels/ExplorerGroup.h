@@ -103,6 +103,11 @@ public:
 
     // The group's own scheme, or the built-in one for -1 or an index that names none.
     const ColorSchemeGroup* GetScheme(int index) const;
+    // The system's menu and caption heights, which the system-colour and theme looks size
+    // by; while a PaintMetricsHold lives, each is read once (a display query is slow
+    // under Wine and a paint asks for them at every group and item).
+    int MenuHeight() const;
+    int CaptionHeight() const;
 
     HWND window;
     HIMAGELIST itemImages; // owned
@@ -115,6 +120,27 @@ public:
     CFontSet itemFont;
     CFontSet headerFont;
     CPtrArray<ColorSchemeGroup> colorSchemes;
+    struct HeldMetrics {
+        bool held;
+        int menuHeight; // -1 until read
+        int captionHeight;
+    };
+    mutable HeldMetrics heldMetrics = {false, -1, -1};
+};
+
+// Holds the scheme's system metrics still for one paint or layout pass.
+class PaintMetricsHold {
+public:
+    explicit PaintMetricsHold(const DirectUIScheme& scheme) : scheme_(scheme), saved_(scheme.heldMetrics) {
+        scheme.heldMetrics = {true, -1, -1};
+    }
+    ~PaintMetricsHold() { scheme_.heldMetrics = saved_; }
+    PaintMetricsHold(const PaintMetricsHold&) = delete;
+    PaintMetricsHold& operator=(const PaintMetricsHold&) = delete;
+
+private:
+    const DirectUIScheme& scheme_;
+    DirectUIScheme::HeldMetrics saved_;
 };
 
 class CDirectUIItem {

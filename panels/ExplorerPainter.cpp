@@ -453,6 +453,7 @@ void DrawPictogram(DirectUI& bar, HDC dc, const RECT& client, int groupsBottom) 
 } // namespace
 
 void DirectUI::Paint(HDC dc) {
+    PaintMetricsHold metrics(scheme);
     RECT client = {};
     GetClientRect(window, &client);
     COLORREF colours[2] = {scheme.background[0], scheme.background[1]};
@@ -461,7 +462,14 @@ void DirectUI::Paint(HDC dc) {
     else if (scheme.look == DirectUIScheme::ThemeColours)
         colours[0] = colours[1] = g_Colors.CommandBar.BackgroundPlain;
     MEMPAINT paint = {};
-    BeginMemPaint(&paint, dc, &client, scrollPos, colours, !scheme.verticalBackground, 255);
+    // Only the shown rows get a section: the content keeps its coordinates from row 0
+    // through the memory DC's origin, and the background spreads over the scrolled-past
+    // rows as well, as if they were there.
+    BeginMemPaint(&paint, dc, &client, 0, nullptr, false, 255);
+    SetWindowOrgEx(paint.dc, 0, scrollPos, nullptr);
+    RECT content = {client.left, client.top, client.right, client.bottom + scrollPos};
+    GRADIENTEX background = PlainGradient({colours[0], colours[1]}, !scheme.verticalBackground);
+    DrawGradient(paint.dc, &background, &content);
     DrawBackgroundImage(*this, paint.dc, client);
     RECT g = {horizontalMargin, 0, client.right - horizontalMargin, slideOffset};
     for (int i = 0; i < groups.GetCount(); ++i) {
@@ -476,10 +484,12 @@ void DirectUI::Paint(HDC dc) {
             groups[i]->ForgetRects();
     }
     DrawPictogram(*this, paint.dc, client, g.bottom);
+    SetWindowOrgEx(paint.dc, 0, 0, nullptr);
     EndMemPaint(&paint);
 }
 
 void DirectUI::Layout() {
+    PaintMetricsHold metrics(scheme);
     WindowDC screen(nullptr);
     MemoryDC memory(screen);
     RECT client = {};

@@ -6,6 +6,7 @@
 #include "core/ImageDrawing.h"
 #include "core/Measure.h"
 #include "core/MemPaint.h"
+#include "core/MemPaintPool.h"
 #include "core/ModulePath.h"
 #include "core/Skin.h"
 #include "core/ThemeRecords.h"
@@ -15,7 +16,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <new>
+#include <vector>
 
 // The head the skin button shares.
 static_assert(offsetof(PUSHBUTTONHEAD, window) == 0 && offsetof(PUSHBUTTONHEAD, state) == 8 &&
@@ -78,16 +82,112 @@ void DestinationSlices(const RECT& client, SKINRECT (&out)[9]) {
     out[8] = {w - r, h - b, r, b};
 }
 
+void DrawSlices(Kalvo::CSkin* skin, HDC dc, const SKINRECT (&slices)[9], SKINRECT (&destinations)[9]) {
+    // Corners first, then the edges between them, the centre last.
+    static const int kOrder[9] = {0, 2, 6, 8, 1, 7, 3, 5, 4};
+    for (int i : kOrder)
+        skin->DrawAlpha(dc, &destinations[i], &slices[i], 255);
+}
+
+// A frame's nine slices blended once over transparent pixels give the pixels that blend
+// over any background as the nine would; a paint then blends one image instead of nine.
+// Keyed by the slices and the size, forgotten when the image is loaded again.
+struct ComposedFrame {
+    SKINRECT slices[9];
+    int width, height;
+    std::vector<DWORD> pixels; // bottom-up, premultiplied
+    unsigned lastUse;
+};
+constexpr size_t kComposedFrames = 16;
+
+struct ComposedFrames {
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::vector<ComposedFrame> frames;
+    unsigned uses = 0;
+};
+
+ComposedFrames& Composed() {
+    static ComposedFrames cache;
+    return cache;
+}
+
+void ForgetComposedFrames() {
+    ComposedFrames& cache = Composed();
+    AcquireSRWLockExclusive(&cache.lock);
+    cache.frames.clear();
+    ReleaseSRWLockExclusive(&cache.lock);
+}
+
+bool SameSlices(const SKINRECT (&a)[9], const SKINRECT (&b)[9]) {
+    return std::memcmp(a, b, sizeof(a)) == 0;
+}
+
+// Under the lock: copies the kept pixels of the frame into bits; false when none are kept.
+bool CopyComposed(ComposedFrames& cache, const SKINRECT (&slices)[9], int width, int height, void* bits) {
+    for (ComposedFrame& frame : cache.frames)
+        if (frame.width == width && frame.height == height && SameSlices(frame.slices, slices)) {
+            std::memcpy(bits, frame.pixels.data(), frame.pixels.size() * sizeof(DWORD));
+            frame.lastUse = ++cache.uses;
+            return true;
+        }
+    return false;
+}
+
+void KeepComposed(ComposedFrames& cache, const SKINRECT (&slices)[9], int width, int height,
+                  const void* bits) {
+    if (cache.frames.size() >= kComposedFrames)
+        cache.frames.erase(std::min_element(
+            cache.frames.begin(), cache.frames.end(),
+            [](const ComposedFrame& a, const ComposedFrame& b) { return a.lastUse < b.lastUse; }));
+    ComposedFrame frame = {{}, width, height, {}, ++cache.uses};
+    std::copy(std::begin(slices), std::end(slices), frame.slices);
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    frame.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    cache.frames.push_back(std::move(frame));
+}
+
+// False when the nine must be blended one by one: slices that overlap would blend over
+// each other, and a mirrored DC blends through a copy of its own.
+bool DrawComposedFrame(Kalvo::CSkin* skin, HDC dc, const RECT& client, const SKINRECT (&slices)[9],
+                       SKINRECT (&destinations)[9]) {
+    const int* m = g_PushButtonTheme.SizingMargins;
+    int width = client.right - client.left, height = client.bottom - client.top;
+    DWORD layout = GetLayout(dc);
+    if (m[kLeft] < 0 || m[kRight] < 0 || m[kTop] < 0 || m[kBottom] < 0 || m[kLeft] + m[kRight] > width ||
+        m[kTop] + m[kBottom] > height || layout == GDI_ERROR || (layout & LAYOUT_RTL) != 0)
+        return false;
+    PaintSurface surface = AcquirePaintSurface(dc, width, height);
+    if (surface.dc == nullptr || surface.bits == nullptr) {
+        ReleasePaintSurface(surface);
+        return false;
+    }
+    ComposedFrames& cache = Composed();
+    GdiFlush();
+    AcquireSRWLockExclusive(&cache.lock);
+    bool kept = CopyComposed(cache, slices, width, height, surface.bits);
+    ReleaseSRWLockExclusive(&cache.lock);
+    if (!kept) {
+        std::memset(surface.bits, 0, static_cast<size_t>(width) * height * 4);
+        DrawSlices(skin, surface.dc, slices, destinations);
+        GdiFlush();
+        AcquireSRWLockExclusive(&cache.lock);
+        KeepComposed(cache, slices, width, height, surface.bits);
+        ReleaseSRWLockExclusive(&cache.lock);
+    }
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, 0, 0, width, height, surface.dc, 0, 0, width, height, blend);
+    ReleasePaintSurface(surface);
+    return true;
+}
+
 void DrawFrame(const PUSHBUTTONDATA* record, HDC dc, SKINRECT (&slices)[9]) {
     Kalvo::CSkin* skin = g_PushButtonTheme.Skin;
     if (skin == nullptr)
         return;
     SKINRECT destinations[9];
     DestinationSlices(record->clientRect, destinations);
-    // Corners first, then the edges between them, the centre last.
-    static const int kOrder[9] = {0, 2, 6, 8, 1, 7, 3, 5, 4};
-    for (int i : kOrder)
-        skin->DrawAlpha(dc, &destinations[i], &slices[i], 255);
+    if (!DrawComposedFrame(skin, dc, record->clientRect, slices, destinations))
+        DrawSlices(skin, dc, slices, destinations);
 }
 
 void DrawShield(HDC dc, RECT& content) {
@@ -474,6 +574,7 @@ const ThemeRebuildRegistration g_PushButtonRebuild(ThemeRebuildStep::PushButton,
 } // namespace
 
 void LoadPushButtonSkin() {
+    ForgetComposedFrames();
     delete g_PushButtonTheme.Skin;
     g_PushButtonTheme.Skin = nullptr;
     if (g_PushButtonTheme.ImageFile == nullptr || g_PushButtonTheme.ImageFile[0] == 0)

@@ -14,7 +14,9 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in *Bench.exe; do [ -e "$f" ] && names+=("${f%.exe}"); done
 fi
+# A full-HD desktop of its own, so that the full-HD figures paint what a full-HD screen
+# would (the tests' desktop is 1280x1024, and off-screen paints are bounded by it).
 for n in "${names[@]}"; do
   echo "== $n"
-  "$wine_bin" "$n.exe"
+  "$wine_bin" explorer.exe /desktop=KalvoxBench,1920x1200 "$n.exe"
 done

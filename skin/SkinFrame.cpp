@@ -726,12 +726,9 @@ void CSkinFrame::ClipToFrameBand(HDC dc) {
 void CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     RECT area = {0, 0, width, height};
     MEMPAINT paint;
-    // A paint from inside a painting notification takes a buffer of its own.
-    bool nested = painting;
-    BeginMemPaint(&paint, dc, &area, 0, nullptr, false, alpha, nested ? nullptr : &paintBuffer);
+    BeginMemPaint(&paint, dc, &area, 0, nullptr, false, alpha);
     if (paint.dc == nullptr)
         return;
-    painting = true;
     ClipToFrameBand(paint.dc);
     SendPaintNotify(1, paint.dc);
     SKINRECT whole = {0, 0, width, height};
@@ -745,7 +742,6 @@ void CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     }
     SendPaintNotify(2, paint.dc);
     EndMemPaint(&paint);
-    painting = nested;
 }
 
 } // namespace FWSkin

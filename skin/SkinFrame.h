@@ -215,11 +215,6 @@ public:
     std::map<UINT, Tool> tools;
     // The caption bits StripCaptionStyle took, for RestoreCaptionStyle.
     DWORD strippedCaption;
-    // The off-screen buffers of PaintFrame and of the inactive fade, kept between paints:
-    // the frame repaints at every activation and size change.
-    CMemPaintBuffer paintBuffer;
-    CMemPaintBuffer fadeBuffer;
-    bool painting;
 
 private:
     void ReadShadowSection();

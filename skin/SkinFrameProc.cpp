@@ -352,7 +352,7 @@ void PaintNonClient(CSkinFrame* frame, WPARAM wParam) {
     if (!frame->active && !(frame->options & SKINOPT_NOINACTIVEFADE)) {
         RECT area = {0, 0, frame->width, frame->height};
         MEMPAINT paint;
-        BeginMemPaint(&paint, dc, &area, 0, kWhite, false, 255, &frame->fadeBuffer);
+        BeginMemPaint(&paint, dc, &area, 0, kWhite, false, 255);
         frame->PaintFrame(paint.dc, kInactiveFadeAlpha);
         EndMemPaint(&paint);
     } else {

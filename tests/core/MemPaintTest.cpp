@@ -38,26 +38,28 @@ TEST(MemPaint, ScrolledContentLandsRowOffsetOnTheTargetsTop) {
     EXPECT_EQ(0, origin.y);
 }
 
-// A kept buffer serves every paint that fits in it, lands like a new one, and lives on
-// after the paint; a larger paint replaces it.
-TEST(MemPaint, KeptBufferIsReusedWhileThePaintsFit) {
-    CMemPaintBuffer buffer;
+// The thread's kept section serves the next paint of the same size and lands like a new
+// one; a paint of another size gets a section of exactly its size.
+TEST(MemPaint, KeptSectionIsReusedForTheSameSize) {
     DibSurface target(60, 40);
     HBITMAP first = nullptr;
     const RECT sizes[] = {{0, 0, 50, 30}, {0, 0, 50, 30}, {0, 0, 20, 10}, {0, 0, 60, 40}};
     for (int i = 0; i < 4; ++i) {
         target.Fill(0x00FFFFFF);
         MEMPAINT paint;
-        BeginMemPaint(&paint, target.dc(), &sizes[i], 0, nullptr, false, 255, &buffer);
+        BeginMemPaint(&paint, target.dc(), &sizes[i], 0, nullptr, false, 255);
         ASSERT_NE(nullptr, paint.dc);
         if (i == 0)
             first = paint.bitmap;
-        EXPECT_EQ(i < 3, paint.bitmap == first) << i;
+        EXPECT_EQ(i < 2, paint.bitmap == first) << i;
+        BITMAP bm;
+        ASSERT_NE(0, GetObjectW(paint.bitmap, sizeof(bm), &bm));
+        EXPECT_EQ(sizes[i].right, bm.bmWidth) << i;
+        EXPECT_EQ(sizes[i].bottom, bm.bmHeight) << i;
         Fill(paint.dc, sizes[i], RGB(0, 0, 255));
         Fill(paint.dc, {2, 3, 4, 5}, RGB(255, 0, 0));
         HBITMAP used = paint.bitmap;
         EndMemPaint(&paint);
-        BITMAP bm;
         EXPECT_NE(0, GetObjectW(used, sizeof(bm), &bm));
         EXPECT_EQ(RGB(255, 0, 0), target.Colour(3, 4)) << i;
         EXPECT_EQ(RGB(0, 0, 255), target.Colour(sizes[i].right - 1, sizes[i].bottom - 1)) << i;
