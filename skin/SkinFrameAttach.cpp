@@ -67,6 +67,9 @@ bool IsCloseItemDisabled(HWND window) {
 } // namespace
 
 BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
+    // The messages sent from here reach the host, which may remove or reload the skin or
+    // destroy the window: attaching then stops, and answers whether a skin is still on.
+    CEntryGuard<CSkinFrame> entry(this);
     if (window != nullptr)
         Detach(target, redraw);
     if (target == nullptr)
@@ -120,6 +123,8 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
         int cy = std::max(int(client.bottom) + layout->GetTopBorder() + layout->GetBottomBorder(),
                           layout->GetMinTrackHeight());
         SetWindowPos(window, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (entry.Stale())
+            return !entry.Released();
     }
     RECT bounds = {};
     GetWindowRect(window, &bounds);
@@ -128,6 +133,8 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
     RecalcLayout(width, height);
     ShowLayeredBorder(bounds.left, bounds.top, width, height, 0);
     UpdateWindowRegion();
+    if (entry.Stale())
+        return !entry.Released();
     if (!child) {
         CreateStandardElements();
         if (LayeredBorderWindow() != nullptr) {
@@ -136,10 +143,12 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
         } else
             UpdateShadow();
     }
+    if (entry.Stale())
+        return !entry.Released();
     if (redraw)
         SetWindowPos(window, nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    return TRUE;
+    return !entry.Released();
 }
 
 void CSkinFrame::Detach(HWND next, BOOL redraw) {
