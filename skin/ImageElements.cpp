@@ -60,7 +60,7 @@ BOOL CSkinImg::Load(CProfile* profile, const char* section, const wchar_t* text)
         flags |= IMGFLAG_TOP;
     else if (Contains(style, "Center"))
         flags |= IMGFLAG_CENTER;
-    profile->ReadRect("Margins", margins);
+    ReadElementRect(profile, "Margins", margins);
     CSkinBase::SetToolTip(text);
     return TRUE;
 }
@@ -75,7 +75,7 @@ BOOL CSkinImg::LoadImage(CProfile* profile, const char* section) {
         SetImageFile(wide.get());
     } else {
         int normal[4] = {};
-        profile->ReadRect("Normal", normal);
+        ReadElementRect(profile, "Normal", normal);
         source = {normal[0], normal[1], normal[2], normal[3]};
         if (rect.width == 0)
             rect.width = source.width;

@@ -691,7 +691,9 @@ BOOL CSkinFrame::GetSkinRect(UINT id, RECT* out) {
 BOOL CSkinFrame::SetSkinRect(UINT id, const RECT* rect, BOOL redraw) {
     if (rect == nullptr || rect->right < rect->left || rect->bottom < rect->top)
         return FALSE;
-    SKINRECT wanted = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
+    SKINRECT wanted = {ClampCoordinate(rect->left), ClampCoordinate(rect->top),
+                       ClampCoordinate((long long)(rect->right) - rect->left),
+                       ClampCoordinate((long long)(rect->bottom) - rect->top)};
     if (CSkinLayout* layout = CurrentLayout()) {
         for (CSkinImg* piece : layout->pieces) {
             if (piece == nullptr || piece->id != id)

@@ -226,6 +226,12 @@ TEST_F(Skinned, VisibilityPropertiesFontSizeAndFrameRectangles) {
     EXPECT_EQ(10, read.bottom - read.top);
     RECT inverted = {10, 10, 5, 5};
     EXPECT_FALSE(SetSkinRect(window, kClose, &inverted, TRUE));
+    // The widest rectangle is taken in 64 bits and clamped to 16-bit coordinates.
+    RECT widest = {LONG(0x80000000), -5, 0x7FFFFFFF, 0x7FFFFFFF};
+    EXPECT_TRUE(SetSkinRect(window, kClose, &widest, TRUE));
+    ASSERT_TRUE(GetSkinRect(window, kClose, &read));
+    EXPECT_EQ(32767, read.right - read.left);
+    EXPECT_EQ(32767, read.bottom - read.top);
 }
 
 TEST_F(Skinned, CloseButtonFollowsTheSystemMenu) {
