@@ -155,15 +155,10 @@ KALVOX_API BOOL IsSkinButtonEnabled(HWND window, UINT id) {
 // --- texts ---
 
 KALVOX_API BOOL SetSkinChildText(HWND window, UINT id, const wchar_t* text) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    if (frame != nullptr && frame->SetChildText(id, text))
+        return TRUE;
     CSkinBase* element = Element(window, id);
-    if (auto* plain = dynamic_cast<CSkinTxt*>(element)) {
-        plain->SetText(text);
-        return TRUE;
-    }
-    if (auto* button = dynamic_cast<CSkinTxtBtn*>(element)) {
-        button->SetText(text);
-        return TRUE;
-    }
     if (auto* part = dynamic_cast<CSkinSbPart*>(element)) {
         CSkinSb* bar = BarOf(window, part);
         if (bar == nullptr)

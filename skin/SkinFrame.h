@@ -165,6 +165,9 @@ public:
     // The close button disabled exactly while the system menu's close item is.
     void SyncCloseButton(CSkinBtnBase* button);
     BOOL ShowChild(UINT id, BOOL show);
+    // The text of a text element or a text button, what it covered and covers repainted
+    // (nothing for a hidden element); false for any other element.
+    BOOL SetChildText(UINT id, const wchar_t* text);
     BOOL IsChildVisible(UINT id);
     // The caption buttons shown or hidden for the cached style.
     void ApplyButtonVisibility(UINT which);

@@ -8,6 +8,7 @@
 #include "core/WindowSubclass.h"
 #include "skin/ButtonElements.h"
 #include "skin/SkinFrame.h"
+#include "skin/TextElements.h"
 
 namespace FWSkin {
 
@@ -300,6 +301,26 @@ BOOL CSkinFrame::ShowChild(UINT id, BOOL show) {
     else
         element->SetFlags(SKINFLAG_HIDDEN);
     Invalidate(&element->rect);
+    return TRUE;
+}
+
+BOOL CSkinFrame::SetChildText(UINT id, const wchar_t* text) {
+    CSkinBase* element = FindChild(id);
+    SKINRECT old = element != nullptr ? element->rect : SKINRECT{0, 0, 0, 0};
+    if (auto* plain = dynamic_cast<CSkinTxt*>(element)) {
+        plain->SetText(text);
+    } else if (auto* button = dynamic_cast<CSkinTxtBtn*>(element)) {
+        button->SetText(text);
+        // The button's own layout pass knows no frame size: a centred button centres again.
+        button->BeginLayout();
+        button->EndLayout(width, height);
+    } else {
+        return FALSE;
+    }
+    if (!element->IsHidden()) {
+        Invalidate(&old);
+        Invalidate(&element->rect);
+    }
     return TRUE;
 }
 

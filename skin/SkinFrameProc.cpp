@@ -147,12 +147,10 @@ LRESULT OnSetText(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
     if (entry.Released())
         return result;
     // A caption drawn from an image is left alone.
-    auto* caption = dynamic_cast<CSkinTxt*>(frame->FindChild(kIdCaption));
-    if (caption != nullptr) {
+    if (dynamic_cast<CSkinTxt*>(frame->FindChild(kIdCaption)) != nullptr) {
         wchar_t text[512] = {};
         GetWindowTextW(frame->window, text, 512);
-        caption->SetText(text);
-        frame->Invalidate(&caption->rect);
+        frame->SetChildText(kIdCaption, text);
     }
     return result;
 }
