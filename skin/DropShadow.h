@@ -21,7 +21,7 @@ struct ShadowParameters {
 // The colour scaled by the alpha, red in bits 16 to 23 and blue in 0 to 7; top byte 0.
 DWORD PremultiplyColor(COLORREF colour, BYTE alpha);
 
-// Registers the "~.~.~.~" class once per process; TRUE when it exists afterwards.
+// Registers the "~.~.~.~" class of this module once; TRUE when it exists afterwards.
 BOOL RegisterShadowClass();
 LRESULT CALLBACK ShadowWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

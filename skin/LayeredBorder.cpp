@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/ComponentRegistry.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "core/MemPaint.h"
@@ -37,6 +38,12 @@ void RegisterBorderClass() {
     wc.lpszClassName = kLayeredBorderClass;
     RegisterClassExA(&wc);
 }
+
+// A class a module registered stays after the module unloads unless it is taken back.
+void UnregisterBorderClass() {
+    UnregisterClassA(kLayeredBorderClass, g_hModule);
+}
+const UnloadStepRegistration g_BorderClassUnload(UnregisterBorderClass);
 
 void DisableNonClientRendering(HWND border) {
     if (g_OsMajorVersion < 6)

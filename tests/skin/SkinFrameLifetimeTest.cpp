@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "skin/SkinFunctions.h"
 #include "support/DialogTemplate.h"
 #include "support/DibSurface.h"
+#include "support/FaultReport.h"
 #include "support/SkinFrameFiles.h"
 #include "support/TestWindow.h"
 
@@ -101,19 +101,9 @@ bool WasFreed(const void* block) {
            info.State == MEM_RESERVE;
 }
 
-// A fault ends the program with a message instead of waiting for a debugger.
-LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
-    const EXCEPTION_RECORD* record = fault->ExceptionRecord;
-    bool freed = record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2 &&
-                 InRange(reinterpret_cast<const void*>(record->ExceptionInformation[1]));
-    std::fprintf(stderr, "\nfault 0x%08lx at %p%s\n", record->ExceptionCode, record->ExceptionAddress,
-                 freed ? ": freed memory touched" : "");
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_CONTINUE_SEARCH;
+const char* ExplainFault(const void* address) {
+    return InRange(address) ? "freed memory touched" : nullptr;
 }
-[[maybe_unused]] const LPTOP_LEVEL_EXCEPTION_FILTER g_previousFilter =
-    SetUnhandledExceptionFilter(ReportFault);
 
 } // namespace
 
@@ -210,7 +200,10 @@ void Perform(Act act, HWND window) {
 }
 
 struct LifetimeFixture : testing::Test {
-    LifetimeFixture() { StartGuarding(); }
+    LifetimeFixture() {
+        EndProgramOnFault(ExplainFault);
+        StartGuarding();
+    }
     ~LifetimeFixture() override {
         g_onMessage = nullptr;
         if (IsWindow(window))
