@@ -280,8 +280,10 @@ bool RenderShadow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters
 void PlaceShadow(HWND shadowWindow, HWND window, const RECT& target, UINT flags) {
     SetWindowPos(shadowWindow, nullptr, target.left, target.top, target.right - target.left,
                  target.bottom - target.top, flags | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    SetWindowPos(shadowWindow, window, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // A window whose place in the z-order stayed keeps its shadow right behind it.
+    if (!(flags & SWP_NOZORDER))
+        SetWindowPos(shadowWindow, window, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 void PlaceShadowWindow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters& shadow) {

@@ -124,7 +124,7 @@ void CSkinFrame::CompanionsFollowPosition(const WINDOWPOS* pos, bool sized) {
                 RECT{pos->x + shadow.offsetX - shadow.size, pos->y + shadow.offsetY - shadow.size,
                      pos->x + shadow.offsetX + shadow.size + pos->cx,
                      pos->y + shadow.offsetY + shadow.size + pos->cy},
-                masked);
+                masked | (pos->flags & SWP_NOZORDER));
     if (pos->flags & SWP_NOSIZE)
         return;
     if (hidden) {
