@@ -155,15 +155,7 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 HWND CreateHost(DWORD exStyle = 0) {
-    static bool registered = [] {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClass;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        return RegisterClassW(&wc) != 0;
-    }();
-    (void)registered;
+    RegisterTestClass(kClass, HostProc);
     return CreateWindowExW(exStyle, kClass, L"Host", WS_OVERLAPPEDWINDOW, 120, 120, 300, 200, nullptr,
                            nullptr, GetModuleHandleW(nullptr), nullptr);
 }
@@ -210,6 +202,18 @@ struct LifetimeFixture : testing::Test {
             DestroyWindow(window);
         StopGuarding();
     }
+    // The host acts once, inside the first message that the test picks; the message then
+    // goes no further when handled.
+    void ActOnFirst(Act act, std::function<bool(UINT, LPARAM)> picks, bool handled = true) {
+        acted = false;
+        g_onMessage = [this, act, picks, handled](HWND w, UINT message, WPARAM, LPARAM lParam) {
+            if (acted || !picks(message, lParam))
+                return false;
+            acted = true;
+            Perform(act, w);
+            return handled;
+        };
+    }
     // The skinned host; the reaction is installed once the skin is on.
     CSkinFrame* Skin(const std::wstring& file, DWORD options = 0) {
         window = CreateHost();
@@ -238,6 +242,7 @@ struct LifetimeFixture : testing::Test {
         }
     }
     HWND window = nullptr;
+    bool acted = false;
 };
 
 // --- the painting record ---
@@ -259,14 +264,9 @@ TEST_F(LifetimeFixture, HostActsInsideThePaintingRecord) {
                 CSkinFrame* frame = Skin(Wide(StandardSkin()), SKINOPTION_NOTIFYPAINT);
                 ASSERT_NE(nullptr, frame);
                 frame->active = path != PaintPath::InactiveFade;
-                bool acted = false;
-                g_onMessage = [&](HWND w, UINT message, WPARAM, LPARAM lParam) {
-                    if (acted || !IsRecord(message, lParam, 1, stage))
-                        return false;
-                    acted = true;
-                    Perform(act, w);
-                    return true;
-                };
+                ActOnFirst(act, [stage](UINT message, LPARAM lParam) {
+                    return IsRecord(message, lParam, 1, stage);
+                });
                 if (path == PaintPath::Print) {
                     DibSurface surface(300, 200);
                     SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(surface.dc()),
@@ -292,15 +292,10 @@ TEST_F(LifetimeFixture, HostActsInsideTheActivationRecord) {
         SCOPED_TRACE(ActName(act));
         CSkinFrame* frame = Skin(Wide(StandardSkin()), SKINOPTION_NOTIFYPAINT);
         ASSERT_NE(nullptr, frame);
-        g_onMessage = [act](HWND w, UINT message, WPARAM, LPARAM lParam) {
-            if (!IsRecord(message, lParam, 2))
-                return false;
-            g_onMessage = nullptr;
-            Perform(act, w);
-            return true;
-        };
+        ActOnFirst(act, [](UINT message, LPARAM lParam) { return IsRecord(message, lParam, 2); });
         SendMessageW(window, WM_NCACTIVATE, FALSE, 0);
         g_onMessage = nullptr;
+        EXPECT_TRUE(acted);
         ExpectOutcome(act, frame);
         if (IsWindow(window))
             DestroyWindow(window);
@@ -378,15 +373,10 @@ TEST_F(LifetimeFixture, HostActsInsideTheLayeredBordersRepaint) {
         ASSERT_NE(nullptr, frame);
         HWND border = frame->LayeredBorderWindow();
         ASSERT_NE(nullptr, border);
-        g_onMessage = [act](HWND w, UINT message, WPARAM, LPARAM lParam) {
-            if (!IsRecord(message, lParam, 1, 1))
-                return false;
-            g_onMessage = nullptr;
-            Perform(act, w);
-            return true;
-        };
+        ActOnFirst(act, [](UINT message, LPARAM lParam) { return IsRecord(message, lParam, 1, 1); });
         SendMessageW(border, WM_USER + 1, 0, 0);
         g_onMessage = nullptr;
+        EXPECT_TRUE(acted);
         EXPECT_FALSE(IsWindow(border));
         if (act == Act::Reload) {
             EXPECT_EQ(frame, FindSkinFrame(window));
@@ -405,14 +395,13 @@ TEST_F(LifetimeFixture, HostActsWhenAttachingRepositionsTheWindow) {
     for (Act act : acts) {
         SCOPED_TRACE(ActName(act));
         window = CreateHost();
-        bool acted = false;
-        g_onMessage = [&](HWND w, UINT message, WPARAM, LPARAM) {
-            if (acted || message != WM_WINDOWPOSCHANGED || FindSkinFrame(w) == nullptr)
-                return false;
-            acted = true;
-            Perform(act, w);
-            return false;
-        };
+        HWND host = window;
+        ActOnFirst(
+            act,
+            [host](UINT message, LPARAM) {
+                return message == WM_WINDOWPOSCHANGED && FindSkinFrame(host) != nullptr;
+            },
+            false);
         BOOL skinned = SetWindowSkin(window, Wide(StandardSkin()).c_str());
         g_onMessage = nullptr;
         EXPECT_TRUE(acted);

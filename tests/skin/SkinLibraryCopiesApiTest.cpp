@@ -11,6 +11,7 @@
 #include "support/FaultReport.h"
 #include "support/SkinFrameFiles.h"
 #include "support/TestPaths.h"
+#include "support/TestWindow.h"
 
 using namespace skin_files;
 
@@ -72,24 +73,7 @@ HWND CreateHost() {
 
 // The shadow window the library made for the window; null when there is none.
 HWND ShadowOf(HWND window) {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search = {window, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND candidate, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(parameter);
-            char name[32] = {};
-            GetClassNameA(candidate, name, sizeof(name));
-            if (lstrcmpA(name, kShadowClass) == 0 && GetWindow(candidate, GW_OWNER) == s->owner) {
-                s->found = candidate;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return OwnedWindowOfClass(window, kShadowClass);
 }
 
 // The shadow's procedure as its class holds it.

@@ -12,6 +12,7 @@
 
 #include "KalvoxSkin.h"
 #include "support/SkinFrameFiles.h"
+#include "support/TestWindow.h"
 
 inline bool operator==(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
@@ -31,30 +32,6 @@ Shadow ReadShadow(HWND window) {
     Shadow s;
     GetSkinShadowParameters(window, &s.darkness, &s.sharpness, &s.size, &s.x, &s.y, &s.colour);
     return s;
-}
-
-struct FindOwned {
-    HWND owner;
-    const char* className;
-    HWND found;
-};
-
-HWND OwnedWindowOfClass(HWND owner, const char* className) {
-    FindOwned search = {owner, className, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND candidate, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<FindOwned*>(data);
-            char name[64] = {};
-            GetClassNameA(candidate, name, sizeof(name));
-            if (GetWindow(candidate, GW_OWNER) == s->owner && lstrcmpA(name, s->className) == 0) {
-                s->found = candidate;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 RECT WindowRect(HWND window) {
