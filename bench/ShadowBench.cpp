@@ -134,8 +134,8 @@ int main() {
     double skinnedShadow = SkinnedMove(slate.c_str(), SKINOPTION_SHADOW);
     double skinnedBorder = SkinnedMove(glass.c_str(), 0);
     std::printf("Move of a skinned window without shadow: %8.3f ms\n", skinnedPlain);
-    std::printf("Move of a skinned window with shadow:    %8.3f ms  (%.2f x without)\n", skinnedShadow,
-                skinnedShadow / skinnedPlain);
+    std::printf("Move of a skinned window with shadow:    %8.3f ms  (%.2f x without; goal <= 1.50)\n",
+                skinnedShadow, skinnedShadow / skinnedPlain);
     std::printf("Move of a window with a layered border:  %8.3f ms  (%.2f x without)\n", skinnedBorder,
                 skinnedBorder / skinnedPlain);
     return 0;

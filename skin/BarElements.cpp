@@ -287,7 +287,7 @@ void CSkinSb::LoadMargins(CProfile* profile) {
     if (profile == nullptr || !profile->SelectSection(name.c_str()))
         return;
     std::fill(margins, margins + 4, 0);
-    profile->ReadRect("Margins", margins);
+    ReadElementRect(profile, "Margins", margins);
 }
 
 template <typename Change> BOOL CSkinSb::Relayout(Change change) {
@@ -381,7 +381,7 @@ std::unique_ptr<CSkinImg> CSkinSb::MakeSeparator(CProfile* profile) {
     if (profile == nullptr || !profile->SelectSection(section.c_str()))
         return nullptr;
     int normal[4] = {};
-    profile->ReadRect("Normal", normal);
+    ReadElementRect(profile, "Normal", normal);
     auto separator = std::make_unique<CSkinImg>(owner, kSeparatorId);
     separator->anchor1 = this;
     separator->source = {normal[0], normal[1], normal[2], normal[3]};

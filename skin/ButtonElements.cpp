@@ -26,7 +26,7 @@ bool IsEmpty(const SKINRECT& r) {
 
 SKINRECT ReadSkinRect(CProfile* profile, const char* key) {
     int values[4] = {};
-    profile->ReadRect(key, values);
+    ReadElementRect(profile, key, values);
     return {values[0], values[1], values[2], values[3]};
 }
 

@@ -1,6 +1,8 @@
 #include "skin/DropShadow.h"
 
+#include "core/ComponentRegistry.h"
 #include "core/GdiHolders.h"
+#include "core/Library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,12 +186,15 @@ LRESULT CALLBACK ShadowWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 BOOL RegisterShadowClass() {
     WNDCLASSEXA info = {};
     info.cbSize = sizeof(info);
-    if (GetClassInfoExA(nullptr, kShadowClass, &info))
+    if (GetClassInfoExA(g_hModule, kShadowClass, &info))
         return TRUE;
+    // The class belongs to this copy of the library: another copy, or this one loaded
+    // again elsewhere, registers its own, and none outlives the module it points into.
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof(wc);
-    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ShadowWndProc;
+    wc.hInstance = g_hModule;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kShadowClass;
     return RegisterClassExA(&wc) != 0;
@@ -198,10 +203,19 @@ BOOL RegisterShadowClass() {
 HWND CreateShadowWindow(HWND owner) {
     if (!RegisterShadowClass())
         return nullptr;
-    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     return CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClass, nullptr, WS_POPUP, 0, 0, 0, 0,
-                           owner, nullptr, instance, nullptr);
+                           owner, nullptr, g_hModule, nullptr);
 }
+
+namespace {
+
+// Fails while shadow windows remain; the class then goes with the process.
+void UnregisterShadowClass() {
+    UnregisterClassA(kShadowClass, g_hModule);
+}
+const UnloadStepRegistration g_ShadowClassUnload(UnregisterShadowClass);
+
+} // namespace
 
 RECT ShadowRectangle(const RECT& window, const FWSkin::ShadowParameters& shadow) {
     int left = window.left + shadow.offsetX - shadow.size;
@@ -266,8 +280,10 @@ bool RenderShadow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters
 void PlaceShadow(HWND shadowWindow, HWND window, const RECT& target, UINT flags) {
     SetWindowPos(shadowWindow, nullptr, target.left, target.top, target.right - target.left,
                  target.bottom - target.top, flags | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    SetWindowPos(shadowWindow, window, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // A window whose place in the z-order stayed keeps its shadow right behind it.
+    if (!(flags & SWP_NOZORDER))
+        SetWindowPos(shadowWindow, window, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 void PlaceShadowWindow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters& shadow) {

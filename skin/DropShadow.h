@@ -21,7 +21,7 @@ struct ShadowParameters {
 // The colour scaled by the alpha, red in bits 16 to 23 and blue in 0 to 7; top byte 0.
 DWORD PremultiplyColor(COLORREF colour, BYTE alpha);
 
-// Registers the "~.~.~.~" class once per process; TRUE when it exists afterwards.
+// Registers the "~.~.~.~" class of this module once; TRUE when it exists afterwards.
 BOOL RegisterShadowClass();
 LRESULT CALLBACK ShadowWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -42,7 +42,8 @@ void RenderShadowBitmap(DWORD* bits, const RECT& window, HRGN outline,
 bool RenderShadow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters& shadow);
 
 // Moves the shadow window to the rectangle and right behind the window; flags add to the
-// move's SWP_ flags. The image stays.
+// move's SWP_ flags, SWP_NOZORDER saying that the window kept its place in the z-order.
+// The image stays.
 void PlaceShadow(HWND shadowWindow, HWND window, const RECT& target, UINT flags);
 // Moves the shadow window to its rectangle right behind the window; the image stays.
 void PlaceShadowWindow(HWND shadowWindow, HWND window, const FWSkin::ShadowParameters& shadow);

@@ -60,7 +60,7 @@ BOOL CSkinImg::Load(CProfile* profile, const char* section, const wchar_t* text)
         flags |= IMGFLAG_TOP;
     else if (Contains(style, "Center"))
         flags |= IMGFLAG_CENTER;
-    profile->ReadRect("Margins", margins);
+    ReadElementRect(profile, "Margins", margins);
     CSkinBase::SetToolTip(text);
     return TRUE;
 }
@@ -75,7 +75,7 @@ BOOL CSkinImg::LoadImage(CProfile* profile, const char* section) {
         SetImageFile(wide.get());
     } else {
         int normal[4] = {};
-        profile->ReadRect("Normal", normal);
+        ReadElementRect(profile, "Normal", normal);
         source = {normal[0], normal[1], normal[2], normal[3]};
         if (rect.width == 0)
             rect.width = source.width;
@@ -203,16 +203,42 @@ BOOL CSkinImg::OnAnimationTimer() {
 }
 
 void CSkinImgTile::Draw(HDC dc, bool /*paintBackground*/) {
-    RECT bounds = ToRect(rect);
-    if (IsHidden() || source.width < 1 || source.height < 1 || !RectVisible(dc, &bounds))
+    if (IsHidden() || source.width < 1 || source.height < 1)
         return;
-    for (int y = bounds.top; y < bounds.bottom; y += source.height) {
-        for (int x = bounds.left; x < bounds.right; x += source.width) {
-            SKINRECT part = {source.x, source.y, std::min(source.width, int(bounds.right) - x),
-                             std::min(source.height, int(bounds.bottom) - y)};
-            painter->DrawImage(dc, POINT{x, y}, &part, 255);
-        }
-    }
+    // Only the tiles that meet the clip box are drawn, the grid anchored at the element's
+    // corner; the rectangle is summed in 64 bits, as a file may give any width.
+    RECT clip = {};
+    if (GetClipBox(dc, &clip) == ERROR)
+        return;
+    const long long left = rect.x, top = rect.y;
+    const long long right = left + std::max(rect.width, 0), bottom = top + std::max(rect.height, 0);
+    long long x0 = std::max<long long>(left, clip.left), y0 = std::max<long long>(top, clip.top);
+    const long long x1 = std::min<long long>(right, clip.right),
+                    y1 = std::min<long long>(bottom, clip.bottom);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    x0 = left + (x0 - left) / source.width * source.width;
+    y0 = top + (y0 - top) / source.height * source.height;
+    const int cx = int(x1 - x0), cy = int(y1 - y0);
+    // The tiles are drawn as one block, repeated from the source pixels alone (drawn once
+    // over transparent black they stay exactly the source's): it blends over any
+    // background, and on a mirrored DC, as the single tiles would.
+    MemoryDC block(dc);
+    void* bits = nullptr;
+    GdiObject<HBITMAP> bitmap(CreateDib32(dc, cx, cy, &bits));
+    if (block == nullptr || bitmap == nullptr || bits == nullptr)
+        return;
+    SetLayout(block, 0);
+    ZeroMemory(bits, size_t(cx) * size_t(cy) * 4);
+    SelectedObject selected(block, bitmap);
+    SKINRECT first = {source.x, source.y, std::min(source.width, cx), std::min(source.height, cy)};
+    painter->DrawImage(block, POINT{0, 0}, &first, 255);
+    for (int filled = first.width; filled < cx; filled *= 2)
+        BitBlt(block, filled, 0, std::min(filled, cx - filled), first.height, block, 0, 0, SRCCOPY);
+    for (int filled = first.height; filled < cy; filled *= 2)
+        BitBlt(block, 0, filled, cx, std::min(filled, cy - filled), block, 0, 0, SRCCOPY);
+    SafeAlphaBlend(dc, int(x0), int(y0), cx, cy, block, 0, 0, cx, cy,
+                   BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
 }
 
 HRGN CSkinImgTile::GetRegion() {

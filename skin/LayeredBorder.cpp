@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
+#include "core/ComponentRegistry.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "core/MemPaint.h"
@@ -35,6 +38,12 @@ void RegisterBorderClass() {
     wc.lpszClassName = kLayeredBorderClass;
     RegisterClassExA(&wc);
 }
+
+// A class a module registered stays after the module unloads unless it is taken back.
+void UnregisterBorderClass() {
+    UnregisterClassA(kLayeredBorderClass, g_hModule);
+}
+const UnloadStepRegistration g_BorderClassUnload(UnregisterBorderClass);
 
 void DisableNonClientRendering(HWND border) {
     if (g_OsMajorVersion < 6)
@@ -111,13 +120,16 @@ LRESULT Dispatch(CLayeredBorder* border, HWND window, UINT message, WPARAM wPara
 
 CLayeredBorder::CLayeredBorder(FWSkin::CSkinFrame* owner)
     : frame(owner), window(nullptr), tracking(false), updatePosted(false), moving(false), toolTip(nullptr),
-      previousToolTipProc(nullptr), alive(nullptr) {
+      previousToolTipProc(nullptr) {
     RegisterBorderClass();
 }
 
 CLayeredBorder::~CLayeredBorder() {
-    if (alive != nullptr)
-        *alive = false;
+    Retire();
+}
+
+void CLayeredBorder::Retire() {
+    moving = false;
     UnsubclassToolTip();
     Show(FALSE);
 }
@@ -181,7 +193,8 @@ BOOL CLayeredBorder::Update(int x, int y, int cx, int cy, UINT flags) {
     if (FWSkin::CSkinLayout* layout = frame->CurrentLayout())
         ExcludeClipRect(dc, layout->GetLeftBorder(), layout->GetTopBorder(), cx - layout->GetRightBorder(),
                         cy - layout->GetBottomBorder());
-    frame->PaintFrame(dc, 255);
+    if (!frame->PaintFrame(dc, 255))
+        return FALSE;
     POINT position = {x, y};
     SIZE size = {cx, cy};
     POINT source = {0, 0};
@@ -219,12 +232,9 @@ BOOL CLayeredBorder::MoveLoop(HWND target, UINT command, int x, int y) {
     SendMessageA(target, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(target);
     moving = true;
-    // A handler the loop dispatches may delete the border: the loop then stops touching it.
-    bool living = true;
-    bool* outerAlive = alive;
-    alive = &living;
+    // A handler the loop dispatches may let go of the border: that stops the loop.
     MSG msg;
-    while (living && moving) {
+    while (moving) {
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0) {
             PostQuitMessage(int(msg.wParam));
@@ -246,12 +256,7 @@ BOOL CLayeredBorder::MoveLoop(HWND target, UINT command, int x, int y) {
         }
         DispatchMessageA(&msg);
     }
-    if (living) {
-        moving = false;
-        alive = outerAlive;
-    } else if (outerAlive != nullptr) {
-        *outerAlive = false;
-    }
+    moving = false;
     if (GetCapture() == target)
         ReleaseCapture();
     if (::IsWindow(target))
@@ -291,6 +296,10 @@ void CLayeredBorder::UnsubclassToolTip() {
 LRESULT CALLBACK CLayeredBorder::ToolTipWndProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* border = static_cast<CLayeredBorder*>(GetPropW(tip, kLayeredFrameProperty));
     auto previous = reinterpret_cast<WNDPROC>(GetPropW(tip, kToolTipChainProperty));
+    // The tooltip's own procedure may reach the host: the border's frame stays until it returns.
+    std::optional<CEntryGuard<FWSkin::CSkinFrame>> entry;
+    if (border != nullptr && border->frame != nullptr)
+        entry.emplace(border->frame);
     if (message == WM_NCDESTROY) {
         RemovePropW(tip, kToolTipChainProperty);
         RemovePropW(tip, kLayeredFrameProperty);
@@ -316,8 +325,11 @@ LRESULT CALLBACK CLayeredBorder::WndProc(HWND window, UINT message, WPARAM wPara
         return DefWindowProcA(window, message, wParam, lParam);
     }
     CLayeredBorder* border = BorderOf(window);
-    if (border == nullptr)
+    if (border == nullptr || border->frame == nullptr)
         return DefWindowProcA(window, message, wParam, lParam);
+    // Painting the border and the forwarded input reach the host, which may remove the
+    // skin: the frame, and with it this border, stays until the call returns.
+    CEntryGuard<FWSkin::CSkinFrame> entry(border->frame);
     try {
         return Dispatch(border, window, message, wParam, lParam);
     } catch (...) {

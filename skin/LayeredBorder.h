@@ -28,6 +28,9 @@ public:
     CLayeredBorder& operator=(const CLayeredBorder&) = delete;
 
     void Show(BOOL show);
+    // The frame lets go of the border: the window and the tooltip's subclass go and a
+    // running move loop stops; the object itself is freed later.
+    void Retire();
     BOOL IsWindow();
     void RequestUpdate(const SKINRECT* rect);
     BOOL Update(int x, int y, int cx, int cy, UINT flags);
@@ -45,9 +48,6 @@ public:
     bool moving;
     HWND toolTip;
     WNDPROC previousToolTipProc;
-    // Set by a running move loop: the loop learns through it that a handler it dispatched
-    // deleted the border.
-    bool* alive;
 
 private:
     void MoveBoth(HWND target, const RECT& rect);

@@ -1,7 +1,7 @@
 #include "skin/ShadowSettingsDialog.h"
 
 #include "core/Library.h"
-#include "restyle/SubclassData.h"
+#include "KalvoxRestyle.h"
 #include "KalvoxSkin.h"
 
 #include <commctrl.h>
@@ -48,11 +48,11 @@ int Slider(HWND dialog, int id) {
     return static_cast<int>(SendDlgItemMessageW(dialog, id, TBM_GETPOS, 0, 0));
 }
 
-// The trackbar takes its range as two 16-bit halves.
+// Each end on its own: TBM_SETRANGE's two halves are unsigned, so a negative minimum
+// would come out as a large one.
 void SetRange(HWND dialog, const SliderRange& slider) {
-    LPARAM range =
-        MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(slider.low)), static_cast<WORD>(slider.high));
-    SendDlgItemMessageW(dialog, slider.id, TBM_SETRANGE, TRUE, range);
+    SendDlgItemMessageW(dialog, slider.id, TBM_SETRANGEMIN, FALSE, slider.low);
+    SendDlgItemMessageW(dialog, slider.id, TBM_SETRANGEMAX, TRUE, slider.high);
 }
 
 void ShadowSettingsDlg_OnInitDialog(HWND dialog, ShadowSettingsCreation* creation) {

@@ -3,6 +3,8 @@
 #include "core/DcAlpha.h"
 #include "core/Profile.h"
 
+#include <algorithm>
+
 namespace FWSkin {
 
 namespace {
@@ -32,7 +34,7 @@ CSkinBase::~CSkinBase() {
 BOOL CSkinBase::Load(CProfile* profile, const char* section, const wchar_t* /*text*/) {
     int window[4] = {};
     if (profile != nullptr && section != nullptr && profile->SelectSection(section))
-        profile->ReadRect("Window", window);
+        ReadElementRect(profile, "Window", window);
     rect = {window[0], window[1], window[2], window[3]};
     return TRUE;
 }
@@ -131,6 +133,17 @@ void CSkinBase::ClearFlags(DWORD mask) {
     if (toolTipProvider != nullptr && IsHidden() && (mask & SKINFLAG_HIDDEN))
         toolTipProvider->SetToolRect(toolKey, &rect);
     flags &= ~mask;
+}
+
+int ClampCoordinate(long long value) {
+    return int(std::min<long long>(std::max<long long>(value, kMinCoordinate), kMaxCoordinate));
+}
+
+bool ReadElementRect(CProfile* profile, const char* key, int out[4]) {
+    bool found = profile->ReadRect(key, out);
+    for (int i = 0; i < 4; ++i)
+        out[i] = ClampCoordinate(out[i]);
+    return found;
 }
 
 void ApplyAnchors(const CSkinBase* anchor1, const CSkinBase* anchor2, SKINRECT* rect) {

@@ -75,6 +75,14 @@ inline constexpr UINT InnerToolKey(UINT id) {
     return id ^ 0x80000000u;
 }
 
+// Element coordinates from a file or a caller stay within 16 bits, their sign kept, so
+// that the sums of a few of them never overflow an int.
+inline constexpr int kMinCoordinate = -32768;
+inline constexpr int kMaxCoordinate = 32767;
+int ClampCoordinate(long long value);
+// Reads four values of the selected section, each clamped; false when the key is absent.
+bool ReadElementRect(CProfile* profile, const char* key, int out[4]);
+
 // The anchor-relative form of rect to window coordinates, and back.
 void ApplyAnchors(const CSkinBase* anchor1, const CSkinBase* anchor2, SKINRECT* rect);
 void RemoveAnchors(const CSkinBase* anchor1, const CSkinBase* anchor2, SKINRECT* rect);

@@ -155,15 +155,10 @@ KALVOX_API BOOL IsSkinButtonEnabled(HWND window, UINT id) {
 // --- texts ---
 
 KALVOX_API BOOL SetSkinChildText(HWND window, UINT id, const wchar_t* text) {
+    CSkinFrame* frame = FindSkinFrame(window);
+    if (frame != nullptr && frame->SetChildText(id, text))
+        return TRUE;
     CSkinBase* element = Element(window, id);
-    if (auto* plain = dynamic_cast<CSkinTxt*>(element)) {
-        plain->SetText(text);
-        return TRUE;
-    }
-    if (auto* button = dynamic_cast<CSkinTxtBtn*>(element)) {
-        button->SetText(text);
-        return TRUE;
-    }
     if (auto* part = dynamic_cast<CSkinSbPart*>(element)) {
         CSkinSb* bar = BarOf(window, part);
         if (bar == nullptr)
@@ -238,10 +233,13 @@ KALVOX_API int GetSkinChildToolTip(HWND window, UINT id, char* buffer, int size)
     CSkinBase* element = Element(window, id);
     if (element == nullptr)
         return 0;
-    // The tooltip answers no length for a null buffer: it is read into a full-size one.
-    wchar_t wide[1024] = {};
-    element->GetToolTip(wide, 1024);
-    std::wstring text = wide;
+    // The tooltip answers no length for a null buffer: it is read into ever larger
+    // buffers until the whole text fits.
+    std::vector<wchar_t> wide(1024, 0);
+    while (element->GetToolTip(wide.data(), int(wide.size())) >= int(wide.size()) - 1 &&
+           wide.size() < size_t(1) << 28)
+        wide.assign(wide.size() * 2, 0);
+    std::wstring text = wide.data();
     return AnsiText(
         [&](wchar_t* b, int s) {
             if (b == nullptr)

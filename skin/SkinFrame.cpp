@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/Drawing.h"
 #include "core/GdiHolders.h"
@@ -135,8 +136,20 @@ CSkinFrame::CSkinFrame()
       currentLayout(kLayoutNormal), cursor(0), captured(nullptr), strippedCaption(0) {}
 
 CSkinFrame::~CSkinFrame() {
-    Attach(nullptr, FALSE);
+    if (window != nullptr)
+        Detach(nullptr, FALSE);
     FreeSkin();
+    // What was let go of while entries ran reaches the frame as it is freed.
+    entries.FreeDiscarded();
+}
+
+void ReleaseFrame(CSkinFrame* frame, BOOL redraw) {
+    CEntryGuard<CSkinFrame> entry(frame);
+    if (entry.Released())
+        return;
+    frame->Attach(nullptr, redraw);
+    frame->FreeSkin();
+    ReleaseWhenIdle(frame);
 }
 
 HRESULT CSkinFrame::QueryInterface(REFIID iid, void** out) {
@@ -368,6 +381,7 @@ BOOL CSkinFrame::LoadSkin(const wchar_t* path) {
     if (ansi.empty() || !opened->Open(ansi.c_str(), false))
         return FALSE;
     FreeSkin();
+    entries.Discard(std::move(profile));
     profile = std::move(opened);
     wcscpy(skinPath, full);
     profile->SelectSection("General");
@@ -408,13 +422,54 @@ void CSkinFrame::FreeSkin() {
     DeleteAllChildren();
     elements.reset();
     DeleteLayeredBorder();
+    // An entry still running may hold a layout or one of its pieces.
+    entries.Discard(std::make_unique<decltype(layouts)>(std::move(layouts)));
     layouts.clear();
+    entries.Renew();
+}
+
+namespace {
+
+// Elements let go of while entries run on the frame. They are freed with the last entry,
+// when the window may already wear another skin: its tools and timers stay out of their
+// reach.
+struct RetiredElements {
+    CSkinFrame* frame;
+    std::unique_ptr<std::vector<std::unique_ptr<CSkinBase>>> elements;
+    ~RetiredElements() {
+        HWND tip = std::exchange(frame->toolTip, nullptr);
+        std::map<UINT, ISkinTimerHandler*> timers = std::exchange(frame->timers, {});
+        elements.reset();
+        frame->toolTip = tip;
+        frame->timers = std::move(timers);
+    }
+};
+
+} // namespace
+
+void CSkinFrame::RetireChildren() {
+    // Their timers stop now; their tools go with the tooltip window.
+    for (const auto& timer : timers) {
+        if (window != nullptr)
+            ::KillTimer(window, timer.first);
+    }
+    timers.clear();
+    auto retired = std::make_unique<RetiredElements>();
+    retired->frame = this;
+    retired->elements = std::move(elements);
+    elements = std::make_unique<std::vector<std::unique_ptr<CSkinBase>>>();
+    entries.Discard(std::move(retired));
 }
 
 void CSkinFrame::DeleteAllChildren() {
     if (elements == nullptr)
         return;
     captured = nullptr;
+    if (entries.Busy()) {
+        RetireChildren();
+        cursor = 0;
+        return;
+    }
     // Elements stop their timers and tools while they are deleted, so the list is
     // emptied one element at a time.
     while (!elements->empty()) {
@@ -636,7 +691,9 @@ BOOL CSkinFrame::GetSkinRect(UINT id, RECT* out) {
 BOOL CSkinFrame::SetSkinRect(UINT id, const RECT* rect, BOOL redraw) {
     if (rect == nullptr || rect->right < rect->left || rect->bottom < rect->top)
         return FALSE;
-    SKINRECT wanted = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
+    SKINRECT wanted = {ClampCoordinate(rect->left), ClampCoordinate(rect->top),
+                       ClampCoordinate((long long)(rect->right) - rect->left),
+                       ClampCoordinate((long long)(rect->bottom) - rect->top)};
     if (CSkinLayout* layout = CurrentLayout()) {
         for (CSkinImg* piece : layout->pieces) {
             if (piece == nullptr || piece->id != id)
@@ -723,25 +780,41 @@ void CSkinFrame::ClipToFrameBand(HDC dc) {
     ExtSelectClipRgn(dc, band, RGN_AND);
 }
 
-void CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
+void DiscardMemPaint(MEMPAINT* paint) {
+    // Nothing reaches the target through an empty clip.
+    int saved = SaveDC(paint->target);
+    IntersectClipRect(paint->target, 0, 0, 0, 0);
+    EndMemPaint(paint);
+    RestoreDC(paint->target, saved);
+}
+
+bool CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     RECT area = {0, 0, width, height};
     MEMPAINT paint;
     BeginMemPaint(&paint, dc, &area, 0, nullptr, false, alpha);
     if (paint.dc == nullptr)
-        return;
+        return true;
+    CEntryGuard<CSkinFrame> entry(this);
     ClipToFrameBand(paint.dc);
     SendPaintNotify(1, paint.dc);
-    SKINRECT whole = {0, 0, width, height};
-    PaintBackground(paint.dc, &whole);
-    if (elements != nullptr) {
-        for (const auto& element : *elements) {
-            if (element->id == SC_CLOSE && dynamic_cast<CSkinBtn*>(element.get()) != nullptr)
-                SyncCloseButton(static_cast<CSkinBtn*>(element.get()));
-            element->Draw(paint.dc, false);
+    if (!entry.Stale()) {
+        SKINRECT whole = {0, 0, width, height};
+        PaintBackground(paint.dc, &whole);
+        if (elements != nullptr) {
+            for (const auto& element : *elements) {
+                if (element->id == SC_CLOSE && dynamic_cast<CSkinBtn*>(element.get()) != nullptr)
+                    SyncCloseButton(static_cast<CSkinBtn*>(element.get()));
+                element->Draw(paint.dc, false);
+            }
         }
+        SendPaintNotify(2, paint.dc);
     }
-    SendPaintNotify(2, paint.dc);
+    if (entry.Stale()) {
+        DiscardMemPaint(&paint);
+        return false;
+    }
     EndMemPaint(&paint);
+    return true;
 }
 
 } // namespace FWSkin

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DeferredRelease.h"
 #include "core/MemPaint.h"
 #include "core/Profile.h"
 #include "core/Skin.h"
@@ -111,7 +112,9 @@ public:
     // Loading and the elements (SkinFrame.cpp).
     BOOL LoadSkin(const wchar_t* path);
     void FreeSkin();
-    void PaintFrame(HDC dc, BYTE alpha);
+    // False when a painting record's handler removed or reloaded the skin: the paint is
+    // then dropped, and the caller does nothing more either.
+    bool PaintFrame(HDC dc, BYTE alpha);
     CSkinBase* CreateChild(const char* section, UINT id, BOOL visible, const wchar_t* text);
     BOOL AddChild(const char* section, UINT id, BOOL visible, BOOL redraw, const wchar_t* text);
     CSkinBase* AddBar(const char* name, UINT id);
@@ -162,6 +165,9 @@ public:
     // The close button disabled exactly while the system menu's close item is.
     void SyncCloseButton(CSkinBtnBase* button);
     BOOL ShowChild(UINT id, BOOL show);
+    // The text of a text element or a text button, what it covered and covers repainted
+    // (nothing for a hidden element); false for any other element.
+    BOOL SetChildText(UINT id, const wchar_t* text);
     BOOL IsChildVisible(UINT id);
     // The caption buttons shown or hidden for the cached style.
     void ApplyButtonVisibility(UINT which);
@@ -215,15 +221,27 @@ public:
     std::map<UINT, Tool> tools;
     // The caption bits StripCaptionStyle took, for RestoreCaptionStyle.
     DWORD strippedCaption;
+    // The library's entries now running on the frame: the frame procedure, the layered
+    // border's and the tooltip's, and the skin functions that call out. Removal, reload
+    // and WM_NCDESTROY do their visible work at once; the frame, and the layouts, border
+    // and elements it lets go of, are freed when the last entry returns.
+    CEntryCount entries;
 
 private:
     void ReadShadowSection();
+    void RetireChildren();
     void CreateToolTipWindow();
     void SendPaintNotify(DWORD stage, HDC dc);
     void ClipToFrameBand(HDC dc);
     void Detach(HWND next, BOOL redraw);
     void CreateStandardElements();
 };
+
+// Takes the frame off its window and releases it; its memory goes with its last entry.
+void ReleaseFrame(CSkinFrame* frame, BOOL redraw);
+
+// Ends the off-screen paint without copying anything to its target.
+void DiscardMemPaint(MEMPAINT* paint);
 
 // The frame of a window; null when it has none.
 CSkinFrame* FindSkinFrame(HWND window);

@@ -8,6 +8,7 @@
 #include "core/WindowSubclass.h"
 #include "skin/ButtonElements.h"
 #include "skin/SkinFrame.h"
+#include "skin/TextElements.h"
 
 namespace FWSkin {
 
@@ -67,6 +68,9 @@ bool IsCloseItemDisabled(HWND window) {
 } // namespace
 
 BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
+    // The messages sent from here reach the host, which may remove or reload the skin or
+    // destroy the window: attaching then stops, and answers whether a skin is still on.
+    CEntryGuard<CSkinFrame> entry(this);
     if (window != nullptr)
         Detach(target, redraw);
     if (target == nullptr)
@@ -120,6 +124,8 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
         int cy = std::max(int(client.bottom) + layout->GetTopBorder() + layout->GetBottomBorder(),
                           layout->GetMinTrackHeight());
         SetWindowPos(window, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (entry.Stale())
+            return !entry.Released();
     }
     RECT bounds = {};
     GetWindowRect(window, &bounds);
@@ -128,6 +134,8 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
     RecalcLayout(width, height);
     ShowLayeredBorder(bounds.left, bounds.top, width, height, 0);
     UpdateWindowRegion();
+    if (entry.Stale())
+        return !entry.Released();
     if (!child) {
         CreateStandardElements();
         if (LayeredBorderWindow() != nullptr) {
@@ -136,10 +144,12 @@ BOOL CSkinFrame::Attach(HWND target, BOOL redraw) {
         } else
             UpdateShadow();
     }
+    if (entry.Stale())
+        return !entry.Released();
     if (redraw)
         SetWindowPos(window, nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    return TRUE;
+    return !entry.Released();
 }
 
 void CSkinFrame::Detach(HWND next, BOOL redraw) {
@@ -291,6 +301,26 @@ BOOL CSkinFrame::ShowChild(UINT id, BOOL show) {
     else
         element->SetFlags(SKINFLAG_HIDDEN);
     Invalidate(&element->rect);
+    return TRUE;
+}
+
+BOOL CSkinFrame::SetChildText(UINT id, const wchar_t* text) {
+    CSkinBase* element = FindChild(id);
+    SKINRECT old = element != nullptr ? element->rect : SKINRECT{0, 0, 0, 0};
+    if (auto* plain = dynamic_cast<CSkinTxt*>(element)) {
+        plain->SetText(text);
+    } else if (auto* button = dynamic_cast<CSkinTxtBtn*>(element)) {
+        button->SetText(text);
+        // The button's own layout pass knows no frame size: a centred button centres again.
+        button->BeginLayout();
+        button->EndLayout(width, height);
+    } else {
+        return FALSE;
+    }
+    if (!element->IsHidden()) {
+        Invalidate(&old);
+        Invalidate(&element->rect);
+    }
     return TRUE;
 }
 

@@ -1,5 +1,8 @@
 #include "skin/SkinFrameCompanions.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/GdiHolders.h"
 #include "skin/LayeredBorder.h"
 #include "skin/SkinFrame.h"
@@ -76,8 +79,11 @@ void CSkinFrame::CreateLayeredBorder() {
 }
 
 void CSkinFrame::DeleteLayeredBorder() {
-    delete layeredBorder;
-    layeredBorder = nullptr;
+    if (layeredBorder == nullptr)
+        return;
+    // The window goes now; the object may still be in a call on the stack.
+    layeredBorder->Retire();
+    entries.Discard(std::unique_ptr<CLayeredBorder>(std::exchange(layeredBorder, nullptr)));
 }
 
 void CSkinFrame::ShowLayeredBorder(int x, int y, int cx, int cy, UINT flags) {
@@ -118,7 +124,7 @@ void CSkinFrame::CompanionsFollowPosition(const WINDOWPOS* pos, bool sized) {
                 RECT{pos->x + shadow.offsetX - shadow.size, pos->y + shadow.offsetY - shadow.size,
                      pos->x + shadow.offsetX + shadow.size + pos->cx,
                      pos->y + shadow.offsetY + shadow.size + pos->cy},
-                masked);
+                masked | (pos->flags & SWP_NOZORDER));
     if (pos->flags & SWP_NOSIZE)
         return;
     if (hidden) {

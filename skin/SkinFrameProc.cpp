@@ -18,6 +18,12 @@ namespace FWSkin {
 
 namespace {
 
+// Every handler runs inside this entry: whatever host code it calls may remove or reload
+// the skin or destroy the window, and the frame's memory stays until the procedure returns.
+// A handler that goes on after a call out asks the entry whether the frame is still the
+// one it began with.
+using FrameEntry = CEntryGuard<CSkinFrame>;
+
 // DCX_USESTYLE is missing from the mingw headers.
 const DWORD kDcxUseStyle = 0x00010000;
 const COLORREF kWhite[2] = {RGB(255, 255, 255), RGB(255, 255, 255)};
@@ -118,12 +124,11 @@ void StartAnimationTimer(CSkinFrame* frame) {
 }
 
 // The previous procedure with the caption style taken away, when visual styles are off.
-LRESULT CallPreviousStripped(CSkinFrame* frame, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CallPreviousStripped(const FrameEntry& entry, UINT message, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     BOOL stripped = frame->StripCaptionStyle();
-    HWND window = frame->window;
     LRESULT result = frame->CallPrevious(message, wParam, lParam);
-    // The previous procedure may have destroyed the window and with it the frame.
-    if (stripped && FindSkinFrame(window) == frame)
+    if (stripped && !entry.Released())
         frame->RestoreCaptionStyle();
     return result;
 }
@@ -135,18 +140,17 @@ LRESULT OnEnable(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT OnSetText(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
-    HWND window = frame->window;
-    LRESULT result = CallPreviousStripped(frame, WM_SETTEXT, wParam, lParam);
-    // The host may have removed the skin while it handled the text.
-    frame = FindSkinFrame(window);
+LRESULT OnSetText(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
+    LRESULT result = CallPreviousStripped(entry, WM_SETTEXT, wParam, lParam);
+    // A reload while the host handled the text leaves a caption that takes it too.
+    if (entry.Released())
+        return result;
     // A caption drawn from an image is left alone.
-    auto* caption = frame != nullptr ? dynamic_cast<CSkinTxt*>(frame->FindChild(kIdCaption)) : nullptr;
-    if (caption != nullptr) {
+    if (dynamic_cast<CSkinTxt*>(frame->FindChild(kIdCaption)) != nullptr) {
         wchar_t text[512] = {};
-        GetWindowTextW(window, text, 512);
-        caption->SetText(text);
-        frame->Invalidate(&caption->rect);
+        GetWindowTextW(frame->window, text, 512);
+        frame->SetChildText(kIdCaption, text);
     }
     return result;
 }
@@ -176,7 +180,8 @@ LRESULT OnShowWindow(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT OnSetCursor(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
+LRESULT OnSetCursor(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     if (frame->elements != nullptr) {
         for (const auto& element : *frame->elements) {
             IMouseSupport* mouse = MouseSupportOf(element.get());
@@ -184,11 +189,14 @@ LRESULT OnSetCursor(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
         }
     }
-    return CallPreviousStripped(frame, WM_SETCURSOR, wParam, lParam);
+    return CallPreviousStripped(entry, WM_SETCURSOR, wParam, lParam);
 }
 
-LRESULT OnGetMinMaxInfo(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
+LRESULT OnGetMinMaxInfo(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     frame->CallPrevious(WM_GETMINMAXINFO, wParam, lParam);
+    if (entry.Stale())
+        return 0;
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     CSkinLayout* layout = frame->CurrentLayout();
     if (info != nullptr && layout != nullptr) {
@@ -224,14 +232,17 @@ void FollowNewSize(CSkinFrame* frame, const WINDOWPOS* pos) {
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-LRESULT OnWindowPosChanged(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
+LRESULT OnWindowPosChanged(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
     bool sized =
         pos != nullptr && !(pos->flags & SWP_NOSIZE) && (pos->cx != frame->width || pos->cy != frame->height);
     if (sized)
         FollowNewSize(frame, pos);
-    if (pos != nullptr)
+    if (pos != nullptr && !entry.Stale())
         frame->CompanionsFollowPosition(pos, sized);
+    if (entry.Released())
+        return 0;
     frame->CallPrevious(WM_WINDOWPOSCHANGED, wParam, lParam);
     return 0;
 }
@@ -302,7 +313,7 @@ LRESULT OnStyleChanged(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
 LRESULT OnNcDestroy(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     HWND window = frame->window;
     frame->CallPrevious(WM_NCDESTROY, wParam, lParam);
-    delete frame;
+    ReleaseFrame(frame, FALSE);
     RemovePropW(window, kSkinChainProperty);
     return 0;
 }
@@ -328,9 +339,10 @@ LRESULT OnNcHitTest(CSkinFrame* frame, LPARAM lParam) {
 
 void PaintNonClient(CSkinFrame* frame, WPARAM wParam) {
     CSkinLayout* layout = frame->CurrentLayout();
-    if (frame->LayeredBorderWindow() != nullptr || layout == nullptr)
-        return;
     HWND window = frame->window;
+    // A released frame has no window: GetDCEx would take the screen.
+    if (window == nullptr || frame->LayeredBorderWindow() != nullptr || layout == nullptr)
+        return;
     RECT client = {0, 0, frame->width - layout->GetLeftBorder() - layout->GetRightBorder(),
                    frame->height - layout->GetTopBorder() - layout->GetBottomBorder()};
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -353,8 +365,10 @@ void PaintNonClient(CSkinFrame* frame, WPARAM wParam) {
         RECT area = {0, 0, frame->width, frame->height};
         MEMPAINT paint;
         BeginMemPaint(&paint, dc, &area, 0, kWhite, false, 255);
-        frame->PaintFrame(paint.dc, kInactiveFadeAlpha);
-        EndMemPaint(&paint);
+        if (frame->PaintFrame(paint.dc, kInactiveFadeAlpha))
+            EndMemPaint(&paint);
+        else
+            DiscardMemPaint(&paint);
     } else {
         frame->PaintFrame(dc, 255);
     }
@@ -366,28 +380,34 @@ LRESULT OnNcPaint(CSkinFrame* frame, WPARAM wParam) {
     return 0;
 }
 
-LRESULT OnNcActivate(CSkinFrame* frame, WPARAM wParam) {
+LRESULT OnNcActivate(const FrameEntry& entry, WPARAM wParam) {
+    CSkinFrame* frame = entry.get();
     SkinActivateNotify record = {sizeof(SkinActivateNotify), 2, 0, DWORD(wParam)};
     frame->CallPrevious(g_msgSkinFrameNotify, 0, reinterpret_cast<LPARAM>(&record));
+    if (entry.Stale())
+        return TRUE;
     if (frame->isDialog) {
         // Read and called in one character set: a Unicode dialog's procedure may be a thunk.
         auto dialogProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame->window, DWLP_DLGPROC));
         if (dialogProc != nullptr)
             CallWindowProcA(dialogProc, frame->window, WM_NCACTIVATE, record.active, 0);
+        if (entry.Stale())
+            return TRUE;
     }
     frame->active = record.active != 0;
     PaintNonClient(frame, 1);
     return TRUE;
 }
 
-LRESULT OnNcMouseMove(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
+LRESULT OnNcMouseMove(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     frame->RelayToolTipEvent(WM_NCMOUSEMOVE, wParam, lParam);
     POINT p = ScreenToFrame(frame->window, frame->exStyle, PointOf(lParam));
     if (ForEachMouseElement(frame, [p](IMouseSupport* m) { return m->OnMouseMove(p.x, p.y); }))
         StartAnimationTimer(frame);
     HWND window = frame->window;
     frame->CallPrevious(WM_NCMOUSEMOVE, wParam, lParam);
-    if (FindSkinFrame(window) != frame || frame->trackingNonClient)
+    if (entry.Stale() || frame->trackingNonClient)
         return 0;
     frame->trackingNonClient = true;
     TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE | TME_NONCLIENT, window, 0};
@@ -407,7 +427,8 @@ LRESULT OnNcMouseLeave(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT OnNcLButtonDown(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
+LRESULT OnNcLButtonDown(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     frame->RelayToolTipEvent(WM_NCLBUTTONDOWN, wParam, lParam);
     POINT p = ScreenToFrame(frame->window, frame->exStyle, PointOf(lParam));
     if (frame->elements != nullptr) {
@@ -419,12 +440,15 @@ LRESULT OnNcLButtonDown(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
             IMouseSupport* mouse = MouseSupportOf(element.get());
             if (mouse == nullptr || mouse->OnLButtonDown(p.x, p.y) == nullptr)
                 continue;
+            CSkinBase* pressed = element.get();
+            // The window that loses the capture hears of it first.
             SetCapture(frame->window);
-            frame->captured = element.get();
+            if (!entry.Stale())
+                frame->captured = pressed;
             return 0;
         }
     }
-    CallPreviousStripped(frame, WM_NCLBUTTONDOWN, wParam, lParam);
+    CallPreviousStripped(entry, WM_NCLBUTTONDOWN, wParam, lParam);
     return 0;
 }
 
@@ -515,7 +539,8 @@ LRESULT OnRelayedButton(CSkinFrame* frame, UINT message, WPARAM wParam, LPARAM l
     return 0;
 }
 
-LRESULT OnLButtonUp(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
+LRESULT OnLButtonUp(const FrameEntry& entry, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     if (frame->captured == nullptr)
         return OnRelayedButton(frame, WM_LBUTTONUP, wParam, lParam);
     UINT id = UINT(-1);
@@ -525,7 +550,10 @@ LRESULT OnLButtonUp(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
             id = clicked->id;
     }
     HWND window = frame->window;
+    // WM_CAPTURECHANGED reaches the host, which may destroy the window.
     ReleaseCapture();
+    if (entry.Stale())
+        return 0;
     frame->captured = nullptr;
     if (id == UINT(-1))
         return 0;
@@ -557,8 +585,10 @@ LRESULT OnPrint(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     int saved = SaveDC(dc);
-    frame->PaintFrame(dc, 255);
+    bool painted = frame->PaintFrame(dc, 255);
     RestoreDC(dc, saved);
+    if (!painted)
+        return 0;
     // The client part lands inside the frame, not over it at the window origin.
     saved = SaveDC(dc);
     int left = layout->GetLeftBorder(), top = layout->GetTopBorder();
@@ -576,17 +606,18 @@ LRESULT OnThemeChanged(CSkinFrame* frame, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT Dispatch(CSkinFrame* frame, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Dispatch(const FrameEntry& entry, UINT message, WPARAM wParam, LPARAM lParam) {
+    CSkinFrame* frame = entry.get();
     if (message == g_msgGetLayeredWindow)
         return reinterpret_cast<LRESULT>(frame->LayeredBorderWindow());
     switch (message) {
     case WM_ENABLE: return OnEnable(frame, wParam, lParam);
-    case WM_SETTEXT: return OnSetText(frame, wParam, lParam);
+    case WM_SETTEXT: return OnSetText(entry, wParam, lParam);
     case WM_ERASEBKGND: return OnEraseBackground(frame, wParam, lParam);
     case WM_SHOWWINDOW: return OnShowWindow(frame, wParam, lParam);
-    case WM_SETCURSOR: return OnSetCursor(frame, wParam, lParam);
-    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(frame, wParam, lParam);
-    case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(frame, wParam, lParam);
+    case WM_SETCURSOR: return OnSetCursor(entry, wParam, lParam);
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(entry, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(entry, wParam, lParam);
     case WM_NOTIFY: return OnNotify(frame, wParam, lParam);
     case WM_STYLECHANGING: return OnStyleChanging(frame, wParam, lParam);
     case WM_STYLECHANGED: return OnStyleChanged(frame, wParam, lParam);
@@ -594,9 +625,9 @@ LRESULT Dispatch(CSkinFrame* frame, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCCALCSIZE: return OnNcCalcSize(frame, wParam, lParam);
     case WM_NCHITTEST: return OnNcHitTest(frame, lParam);
     case WM_NCPAINT: return OnNcPaint(frame, wParam);
-    case WM_NCACTIVATE: return OnNcActivate(frame, wParam);
-    case WM_NCMOUSEMOVE: return OnNcMouseMove(frame, wParam, lParam);
-    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(frame, wParam, lParam);
+    case WM_NCACTIVATE: return OnNcActivate(entry, wParam);
+    case WM_NCMOUSEMOVE: return OnNcMouseMove(entry, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(entry, wParam, lParam);
     case WM_NCRBUTTONDOWN: return OnNcRButtonDown(frame, wParam, lParam);
     // Undocumented non-client messages the default procedure would paint the stock caption for.
     case 0x00AE:
@@ -609,7 +640,7 @@ LRESULT Dispatch(CSkinFrame* frame, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP: return OnRelayedButton(frame, message, wParam, lParam);
-    case WM_LBUTTONUP: return OnLButtonUp(frame, wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(entry, wParam, lParam);
     case WM_CAPTURECHANGED: return OnCaptureChanged(frame, wParam, lParam);
     case WM_NCMOUSELEAVE: return OnNcMouseLeave(frame, wParam, lParam);
     case WM_PRINT: return OnPrint(frame, wParam, lParam);
@@ -703,8 +734,9 @@ LRESULT CALLBACK CSkinFrame::FrameWndProc(HWND window, UINT message, WPARAM wPar
     CSkinFrame* frame = FindSkinFrame(window);
     if (frame == nullptr || frame->window != window)
         return PassThrough(window, message, wParam, lParam);
+    FrameEntry entry(frame);
     try {
-        return Dispatch(frame, message, wParam, lParam);
+        return Dispatch(entry, message, wParam, lParam);
     } catch (...) {
         return 0;
     }

@@ -5,34 +5,26 @@
 
 using FWSkin::CSkinFrame;
 using FWSkin::FindSkinFrame;
-
-namespace {
-
-// Takes the frame off the window and deletes it: procedure, property and region go.
-void RemoveFrame(CSkinFrame* frame) {
-    frame->Attach(nullptr, TRUE);
-    frame->FreeSkin();
-    delete frame;
-}
-
-} // namespace
+using FWSkin::ReleaseFrame;
 
 KALVOX_API BOOL SetWindowSkin(HWND window, const wchar_t* file) {
     CSkinFrame* frame = FindSkinFrame(window);
     if (file == nullptr) {
         if (frame == nullptr)
             return FALSE;
-        RemoveFrame(frame);
+        ReleaseFrame(frame, TRUE);
         return TRUE;
     }
     if (!IsWindow(window))
         return FALSE;
     if (frame == nullptr)
         frame = new CSkinFrame();
-    if (frame->LoadSkin(file) && frame->Attach(window, TRUE))
+    // Attaching sends the window messages whose handlers may take the skin off again.
+    CEntryGuard<CSkinFrame> entry(frame);
+    if (frame->LoadSkin(file) && frame->Attach(window, TRUE) && !entry.Released())
         return TRUE;
     // A skin that was on the window before is gone after a failed reload.
-    RemoveFrame(frame);
+    ReleaseFrame(frame, TRUE);
     return FALSE;
 }
 
@@ -65,7 +57,11 @@ KALVOX_API BOOL GetSkinRect(HWND window, UINT id, RECT* out) {
 
 KALVOX_API BOOL SetSkinRect(HWND window, UINT id, const RECT* rect, BOOL redraw) {
     CSkinFrame* frame = FindSkinFrame(window);
-    return frame != nullptr ? frame->SetSkinRect(id, rect, redraw) : FALSE;
+    if (frame == nullptr)
+        return FALSE;
+    // The redraw repositions the window, whose handlers may take the skin off.
+    CEntryGuard<CSkinFrame> entry(frame);
+    return frame->SetSkinRect(id, rect, redraw);
 }
 
 KALVOX_API BOOL SkinClientRectToWindowRect(HWND window, const RECT* client, RECT* out) {

@@ -68,7 +68,7 @@ BOOL CSkinTxt::Load(CProfile* profile, const char* section, const wchar_t* initi
     SetFontSize(profile->GetInt("Text Size", 0));
     font.CreateFromFace(profile->GetString("Text Font"), 0, true);
     flags |= StyleFlags(profile->GetString("Style"));
-    profile->ReadRect("Margins", margins);
+    ReadElementRect(profile, "Margins", margins);
     if (rect.width == -1 || rect.height == -1) {
         SIZE measured = MeasureText();
         if (rect.width == -1)

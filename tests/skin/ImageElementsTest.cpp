@@ -10,6 +10,8 @@
 #include "support/ImageWriter.h"
 #include "support/TestPaths.h"
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace FWSkin;
@@ -230,8 +232,8 @@ TEST_F(ImageFixture, TilesRepeatTheSourceAndCutTheLastRowAndColumn) {
     tile.source = {25, 5, 10, 10}; // 5 red columns then 5 green; 5 bright rows then 5 dark
     tile.margins[0] = 7;           // tiles ignore margins
     tile.Draw(surface.dc(), false);
-    std::vector<SKINRECT> expected = {{0, 0, 10, 10}, {10, 0, 10, 10}, {20, 0, 5, 10},
-                                      {0, 10, 10, 5}, {10, 10, 10, 5}, {20, 10, 5, 5}};
+    // The source is drawn once, however many tiles it fills.
+    std::vector<SKINRECT> expected = {{0, 0, 10, 10}};
     EXPECT_EQ(expected, frame.draws);
     struct Probe {
         int x, y;
@@ -263,11 +265,119 @@ TEST_F(ImageFixture, GradientTilesFillOpaqueUnderTheTile) {
     EXPECT_TRUE(NearColour(RGB(0, 0, 255), surface.Colour(13, 39), 8));
     EXPECT_EQ(255, surface.Alpha(12, 20));
     EXPECT_EQ(0, surface.Alpha(14, 20));
-    EXPECT_EQ(4u, frame.draws.size());
+    EXPECT_EQ(1u, frame.draws.size());
 
     edge.source = {0, 0, 10, 10}; // an opaque tile covers it
     edge.Draw(surface.dc(), false);
     EXPECT_EQ(kRed, surface.At(11, 5));
+}
+
+// The tiles one by one, each cut at the element's right and bottom edges.
+void DrawSingleTiles(FakeSkinFrame& frame, HDC dc, const SKINRECT& rect, const SKINRECT& source) {
+    for (int y = rect.y; y < rect.y + rect.height; y += source.height) {
+        for (int x = rect.x; x < rect.x + rect.width; x += source.width) {
+            SKINRECT part = {source.x, source.y, std::min(source.width, rect.x + rect.width - x),
+                             std::min(source.height, rect.y + rect.height - y)};
+            SKINRECT dst = {x, y, part.width, part.height};
+            frame.skin.DrawAlpha(dc, &dst, &part, 255);
+        }
+    }
+}
+
+// A background that differs at every pixel, so that any blend against the wrong pixel shows.
+void FillRamp(DibSurface& surface) {
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            surface.At(x, y) = 0xFF000000 | DWORD(x * 4) << 16 | DWORD(y * 6) << 8 | DWORD((x + y) * 2);
+}
+
+TEST_F(ImageFixture, TilesDrawOnlyTheClippedPartAsTheSingleTilesWould) {
+    struct Case {
+        SKINRECT rect, source;
+        RECT clip; // empty for none
+        bool mirrored;
+    } cases[] = {
+        {{-7, -3, 60, 40}, {25, 5, 10, 10}, {}, false},
+        {{-7, -3, 60, 40}, {25, 5, 10, 10}, {13, 9, 41, 33}, false},
+        {{3, 2, 50, 31}, {25, 5, 10, 10}, {}, true},
+        {{3, 2, 50, 31}, {25, 5, 10, 10}, {21, 0, 37, 17}, true},
+        {{1, 1, 57, 37}, {115, 7, 9, 6}, {}, false}, // half white, half transparent
+        {{1, 1, 57, 37}, {115, 7, 9, 6}, {5, 5, 40, 30}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.rect.x << "," << c.rect.y << " clip " << c.clip.left << " mirrored " << c.mirrored);
+        DibSurface expected(60, 40, false);
+        DibSurface* both[2] = {&surface, &expected};
+        for (DibSurface* target : both) {
+            FillRamp(*target);
+            SetLayout(target->dc(), c.mirrored ? LAYOUT_RTL : 0);
+            HRGN clip = IsRectEmpty(&c.clip) ? nullptr : CreateRectRgnIndirect(&c.clip);
+            SelectClipRgn(target->dc(), clip);
+            if (clip != nullptr)
+                DeleteObject(clip);
+        }
+        CSkinImgTile tile(&frame, 1);
+        tile.rect = c.rect;
+        tile.source = c.source;
+        frame.draws.clear();
+        tile.Draw(surface.dc(), false);
+        DrawSingleTiles(frame, expected.dc(), c.rect, c.source);
+        EXPECT_LE(frame.draws.size(), 1u);
+        int wrong = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                wrong += surface.At(x, y) != expected.At(x, y) ? 1 : 0;
+        EXPECT_EQ(0, wrong);
+        for (DibSurface* target : both) {
+            SelectClipRgn(target->dc(), nullptr);
+            SetLayout(target->dc(), 0);
+        }
+    }
+}
+
+// A call that may never return ends the program with a message after the time.
+void FinishesWithin(DWORD milliseconds, const char* what, std::function<void()> call) {
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* parameter) -> DWORD {
+            (*static_cast<std::function<void()>*>(parameter))();
+            return 0;
+        },
+        &call, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    if (WaitForSingleObject(thread, milliseconds) != WAIT_OBJECT_0) {
+        std::fprintf(stderr, "\n%s did not finish within %lu ms\n", what, milliseconds);
+        std::fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    CloseHandle(thread);
+}
+
+TEST_F(ImageFixture, HugeTilesOfATinySourceDrawAtOnce) {
+    struct Case {
+        SKINRECT rect, source;
+        POINT red; // a surface pixel the tiles cover
+    } cases[] = {
+        {{0, 0, 10000, 10000}, {0, 0, 1, 1}, {59, 39}},
+        {{-9995, -9995, 10000, 10000}, {0, 0, 1, 1}, {4, 4}},
+        {{5, 5, 2147483647, 30}, {0, 0, 10, 10}, {59, 20}},
+        {{-2147483647, 0, 2147483647, 40}, {0, 0, 3, 3}, {-1, -1}}, // ends left of the surface
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.x << " " << c.rect.width);
+        surface.Fill(kBackground);
+        CSkinImgTile tile(&frame, 1);
+        tile.rect = c.rect;
+        tile.source = c.source;
+        frame.draws.clear();
+        FinishesWithin(5000, "a huge tile", [&] { tile.Draw(surface.dc(), false); });
+        EXPECT_LE(frame.draws.size(), 1u);
+        if (c.red.x >= 0)
+            EXPECT_EQ(kRed, surface.At(c.red.x, c.red.y));
+        else
+            EXPECT_EQ(kBackground, surface.At(0, 0));
+    }
 }
 
 bool Hits(HRGN region, int x, int y) {

@@ -40,15 +40,7 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 HWND CreateHost(int x, int y, int w, int h, DWORD exStyle = 0) {
-    static bool registered = [] {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClass;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        return RegisterClassW(&wc) != 0;
-    }();
-    (void)registered;
+    RegisterTestClass(kClass, HostProc);
     return CreateWindowExW(exStyle, kClass, L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, w, h, nullptr,
                            nullptr, GetModuleHandleW(nullptr), nullptr);
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "core/Profile.h"
+#include "skin/ButtonElements.h"
+#include "skin/ImageElements.h"
 #include "skin/SkinBase.h"
+#include "skin/TextElements.h"
 #include "support/FakeSkinFrame.h"
 #include "support/TestPaths.h"
 
 #include <memory>
+#include <vector>
 
 using FWSkin::CSkinBase;
 
@@ -41,6 +45,31 @@ TEST(SkinBaseTest, LoadReadsTheWindowRectangleOrLeavesItZero) {
         EXPECT_EQ(c.expected, element.rect) << (c.section ? c.section : "(null)");
         EXPECT_FALSE(element.HasToolTip());
     }
+}
+
+TEST(SkinBaseTest, ElementValuesFromTheFileAreClampedTo16Bits) {
+    auto profile = OpenProfile("extreme.ini", "[Wide Image]\nWindow = 2147483647, -2147483648, 99999, -5\n"
+                                              "Normal = -40000, 32767, 40000, -32768\n"
+                                              "Margins = 2147483647, -1, -2147483648, 12\n"
+                                              "[Wide Text]\nWindow = -1, -1, -1, -1\n"
+                                              "Margins = 99999999, -99999999, 0, 32768\n"
+                                              "[Wide Button]\nWindow = 0, 0, 70000, 20\n"
+                                              "Normal = 0, 0, -70000, 2147483647\n");
+    FakeSkinFrame frame;
+    FWSkin::CSkinImg image(&frame, 1);
+    ASSERT_TRUE(image.Load(profile.get(), "Wide Image", nullptr));
+    EXPECT_EQ((SKINRECT{32767, -32768, 32767, -5}), image.rect);
+    EXPECT_EQ((SKINRECT{-32768, 32767, 32767, -32768}), image.source);
+    EXPECT_EQ((std::vector<int>{32767, -1, -32768, 12}), std::vector<int>(image.margins, image.margins + 4));
+    std::unique_ptr<CSkinBase> text(FWSkin::CreateSkinText(&frame, 2));
+    ASSERT_TRUE(text->Load(profile.get(), "Wide Text", L"x"));
+    auto* plain = static_cast<FWSkin::CSkinTxt*>(text.get());
+    EXPECT_EQ((std::vector<int>{32767, -32768, 0, 32767}),
+              std::vector<int>(plain->margins, plain->margins + 4));
+    std::unique_ptr<CSkinBase> button(FWSkin::CreateSkinButton(&frame, 3));
+    ASSERT_TRUE(button->Load(profile.get(), "Wide Button", nullptr));
+    EXPECT_EQ(32767, button->rect.width);
+    EXPECT_EQ((SKINRECT{0, 0, -32768, 32767}), static_cast<FWSkin::CSkinBtn*>(button.get())->images[0]);
 }
 
 // Pieces of a 100-wide skin image: TopMiddle from 30 to 70, TopRight from 70 to 100.

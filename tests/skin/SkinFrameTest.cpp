@@ -36,6 +36,8 @@ struct Received {
 };
 std::vector<Received> g_received;
 std::vector<SkinPaintNotify> g_paintRecords;
+// The clip box of each painting record's DC: what the paint covers.
+std::vector<RECT> g_paintClips;
 std::vector<DWORD> g_activateRecords;
 // Set by a test: the window's own procedure turns every activation record active.
 bool g_forceActive = false;
@@ -46,8 +48,12 @@ LONG g_styleInSetCursor = 0;
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_msgSkinFrameNotify) {
         auto* header = reinterpret_cast<DWORD*>(lParam);
-        if (header[1] == 1)
+        if (header[1] == 1) {
             g_paintRecords.push_back(*reinterpret_cast<SkinPaintNotify*>(lParam));
+            RECT clip = {};
+            GetClipBox(g_paintRecords.back().dc, &clip);
+            g_paintClips.push_back(clip);
+        }
         if (header[1] == 2) {
             auto* record = reinterpret_cast<SkinActivateNotify*>(lParam);
             g_activateRecords.push_back(record->active);
@@ -137,6 +143,7 @@ struct FrameFixture : testing::Test {
     FrameFixture() {
         g_received.clear();
         g_paintRecords.clear();
+        g_paintClips.clear();
         g_activateRecords.clear();
         g_forceActive = false;
         g_onCommand = nullptr;
@@ -394,6 +401,78 @@ TEST_F(FrameFixture, PaintingAndActivationRecords) {
     g_forceActive = false;
     SendMessageW(window, WM_NCACTIVATE, FALSE, 0);
     EXPECT_FALSE(FindSkinFrame(window)->active);
+}
+
+bool Covers(const RECT& outer, const RECT& inner) {
+    RECT both = {};
+    UnionRect(&both, &outer, &inner);
+    return EqualRect(&both, &outer) != FALSE;
+}
+
+TEST_F(FrameFixture, TextChangesRepaintWhatTheElementCoveredAndCovers) {
+    skinFile = Wide(
+        WriteSkin("texts.skin", std::string(kGeneral) + kFramework + kElements +
+                                    "[Caption Text]\nWindow=40,8,60,16\n[Note Text]\nWindow=110,8,40,16\n"
+                                    "[Go TextButton]\nWindow=0,6,44,16\nStyle=xCenter\n"
+                                    "[Go TextButton.Normal]\nLeft=44,0,2,6\nMiddle=46,0,2,6\n"
+                                    "Right=48,0,2,6\n"));
+    HWND window = SkinnedHost();
+    ASSERT_TRUE(AddSkinText(window, "Note Text", 50, L"note"));
+    ASSERT_TRUE(AddSkinChild(window, "Go TextButton", 51, L"Go"));
+    SetSkinOptions(window, SKINOPTION_NOTIFYPAINT);
+    SetWindowPos(window, HWND_TOPMOST, 100, 100, 300, 200, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    RECT button = {};
+    ASSERT_TRUE(GetSkinRect(window, 51, &button));
+    EXPECT_EQ((300 - (button.right - button.left)) / 2, button.left);
+    const LONG narrow = button.right - button.left;
+    struct Case {
+        const char* name;
+        std::function<BOOL()> change;
+        UINT id;
+        bool repaints;
+    } cases[] = {
+        {"caption", [&] { return SetSkinChildText(window, kIdCaption, L"Another caption"); }, kIdCaption,
+         true},
+        {"caption by WM_SETTEXT", [&] { return BOOL(SetWindowTextW(window, L"Third")); }, kIdCaption, true},
+        {"text element", [&] { return SetSkinText(window, 50, L"changed"); }, 50, true},
+        {"text button widening", [&] { return SetSkinChildText(window, 51, L"A much longer label"); }, 51,
+         true},
+        {"hidden text element",
+         [&] {
+             ShowSkinChild(window, 50, FALSE);
+             RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME);
+             g_paintRecords.clear();
+             g_paintClips.clear();
+             return SetSkinText(window, 50, L"unseen");
+         },
+         50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME);
+        g_paintRecords.clear();
+        g_paintClips.clear();
+        RECT before = {};
+        ASSERT_TRUE(GetSkinRect(window, c.id, &before));
+        ASSERT_TRUE(c.change());
+        RECT after = {};
+        ASSERT_TRUE(GetSkinRect(window, c.id, &after));
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME);
+        if (!c.repaints) {
+            EXPECT_TRUE(g_paintRecords.empty());
+            continue;
+        }
+        ASSERT_FALSE(g_paintClips.empty());
+        RECT painted = {};
+        for (const RECT& clip : g_paintClips)
+            UnionRect(&painted, &painted, &clip);
+        EXPECT_TRUE(Covers(painted, before));
+        EXPECT_TRUE(Covers(painted, after));
+    }
+    // The widened button stays centred in the frame.
+    ASSERT_TRUE(GetSkinRect(window, 51, &button));
+    EXPECT_GT(button.right - button.left, narrow);
+    EXPECT_EQ((300 - (button.right - button.left)) / 2, button.left);
 }
 
 struct CountingHandler : ISkinTimerHandler {

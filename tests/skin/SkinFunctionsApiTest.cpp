@@ -191,6 +191,16 @@ TEST_F(Skinned, TextsAndLinksWideAndAnsiBuffers) {
     EXPECT_STREQ(L"Tip", wide);
     EXPECT_EQ(3, GetSkinChildToolTip(window, kText, ansi, 16));
     EXPECT_STREQ("Tip", ansi);
+    // A tooltip of any length is read whole, or not at all into a buffer too short.
+    const std::string tip(3000, 'x');
+    EXPECT_TRUE(SetSkinChildToolTip(window, kText, tip.c_str()));
+    std::vector<char> wideEnough(3001, 1), short1(3000, 1);
+    EXPECT_EQ(3000, GetSkinChildToolTip(window, kText, static_cast<char*>(nullptr), 0));
+    EXPECT_EQ(3000, GetSkinChildToolTip(window, kText, wideEnough.data(), 3001));
+    EXPECT_TRUE(tip == std::string(wideEnough.data()));
+    EXPECT_EQ(0, GetSkinChildToolTip(window, kText, short1.data(), 3000));
+    EXPECT_STREQ("", short1.data());
+    EXPECT_TRUE(SetSkinChildToolTip(window, kText, L"Tip"));
     EXPECT_TRUE(SetSkinChildToolTipTextColor(window, kText, RGB(1, 2, 3)));
     EXPECT_EQ(RGB(1, 2, 3), GetSkinChildToolTipTextColor(window, kText));
 }
@@ -226,6 +236,12 @@ TEST_F(Skinned, VisibilityPropertiesFontSizeAndFrameRectangles) {
     EXPECT_EQ(10, read.bottom - read.top);
     RECT inverted = {10, 10, 5, 5};
     EXPECT_FALSE(SetSkinRect(window, kClose, &inverted, TRUE));
+    // The widest rectangle is taken in 64 bits and clamped to 16-bit coordinates.
+    RECT widest = {LONG(0x80000000), -5, 0x7FFFFFFF, 0x7FFFFFFF};
+    EXPECT_TRUE(SetSkinRect(window, kClose, &widest, TRUE));
+    ASSERT_TRUE(GetSkinRect(window, kClose, &read));
+    EXPECT_EQ(32767, read.right - read.left);
+    EXPECT_EQ(32767, read.bottom - read.top);
 }
 
 TEST_F(Skinned, CloseButtonFollowsTheSystemMenu) {

@@ -7,8 +7,12 @@
 
 #include <commctrl.h>
 
+#include <map>
+#include <string>
+
 #include "KalvoxSkin.h"
 #include "support/SkinFrameFiles.h"
+#include "support/TestWindow.h"
 
 inline bool operator==(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
@@ -28,30 +32,6 @@ Shadow ReadShadow(HWND window) {
     Shadow s;
     GetSkinShadowParameters(window, &s.darkness, &s.sharpness, &s.size, &s.x, &s.y, &s.colour);
     return s;
-}
-
-struct FindOwned {
-    HWND owner;
-    const char* className;
-    HWND found;
-};
-
-HWND OwnedWindowOfClass(HWND owner, const char* className) {
-    FindOwned search = {owner, className, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND candidate, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<FindOwned*>(data);
-            char name[64] = {};
-            GetClassNameA(candidate, name, sizeof(name));
-            if (GetWindow(candidate, GW_OWNER) == s->owner && lstrcmpA(name, s->className) == 0) {
-                s->found = candidate;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 RECT WindowRect(HWND window) {
@@ -211,6 +191,71 @@ TEST_F(ShadowHost, SettingsDialogShowsAndMovesTheParameters) {
     // The dialog goes with its owner.
     DestroyWindow(window);
     EXPECT_FALSE(IsWindow(second));
+}
+
+// The range messages each slider receives, read as the platform documents them:
+// TBM_SETRANGE's halves unsigned, TBM_SETRANGEMIN and TBM_SETRANGEMAX whole values.
+struct DocumentedRange {
+    LONG low = 0, high = 0;
+};
+std::map<int, DocumentedRange> g_ranges;
+
+LRESULT CALLBACK WatchRanges(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent != nullptr) {
+        DocumentedRange& range = g_ranges[GetDlgCtrlID(sent->hwnd)];
+        if (sent->message == TBM_SETRANGE) {
+            range.low = LOWORD(sent->lParam);
+            range.high = HIWORD(sent->lParam);
+        } else if (sent->message == TBM_SETRANGEMIN) {
+            range.low = LONG(sent->lParam);
+        } else if (sent->message == TBM_SETRANGEMAX) {
+            range.high = LONG(sent->lParam);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ShadowHost, SettingsSlidersGetTheirRangeInTheDocumentedForm) {
+    ASSERT_TRUE(SetWindowSkin(window, skin.c_str()));
+    g_ranges.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchRanges, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    HWND dialog = SkinShadowSettingsDlg(window);
+    UnhookWindowsHookEx(hook);
+    ASSERT_NE(nullptr, dialog);
+    for (const Slider& slider : kSliders) {
+        SCOPED_TRACE(slider.id);
+        EXPECT_EQ(slider.low, g_ranges[slider.id].low);
+        EXPECT_EQ(slider.high, g_ranges[slider.id].high);
+    }
+    DestroyWindow(dialog);
+}
+
+TEST_F(ShadowHost, SettingsLabelsShowWholeInTheDialogsFont) {
+    ASSERT_TRUE(SetWindowSkin(window, skin.c_str()));
+    HWND dialog = SkinShadowSettingsDlg(window);
+    ASSERT_NE(nullptr, dialog);
+    HDC dc = GetDC(dialog);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    int labels = 0;
+    for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+        wchar_t name[32] = {}, text[64] = {};
+        GetClassNameW(item, name, 32);
+        if (lstrcmpiW(name, L"Static") != 0)
+            continue;
+        ++labels;
+        int length = GetWindowTextW(item, text, 64);
+        SIZE extent = {};
+        GetTextExtentPoint32W(dc, text, length, &extent);
+        RECT client = {};
+        GetClientRect(item, &client);
+        EXPECT_LE(extent.cx, client.right) << "cut: " << testing::PrintToString(std::wstring(text));
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+    EXPECT_EQ(8, labels);
+    DestroyWindow(dialog);
 }
 
 } // namespace

@@ -104,3 +104,36 @@ COLORREF WindowPixel(HWND window, int x, int y) {
     ReleaseDC(window, dc);
     return pixel;
 }
+
+void RegisterTestClass(const wchar_t* className, WNDPROC procedure) {
+    WNDCLASSW windowClass = {};
+    if (GetClassInfoW(GetModuleHandleW(nullptr), className, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    RegisterClassW(&windowClass);
+}
+
+HWND OwnedWindowOfClass(HWND owner, const char* className) {
+    struct Search {
+        HWND owner;
+        const char* className;
+        HWND found;
+    } search = {owner, className, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            char name[64] = {};
+            GetClassNameA(candidate, name, sizeof(name));
+            if (GetWindow(candidate, GW_OWNER) == s->owner && lstrcmpA(name, s->className) == 0) {
+                s->found = candidate;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}

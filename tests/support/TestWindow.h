@@ -28,3 +28,11 @@ bool ScreenShows(const RECT& area, COLORREF colour);
 
 // The pixel at (x, y) of the window's own surface, whether or not it reached the screen.
 COLORREF WindowPixel(HWND window, int x, int y);
+
+// Registers a window class of the test program with the procedure and the arrow cursor,
+// once; later calls with the same name do nothing.
+void RegisterTestClass(const wchar_t* className, WNDPROC procedure);
+
+// The first window of the thread owned by the owner whose class has the name; null when
+// there is none.
+HWND OwnedWindowOfClass(HWND owner, const char* className);

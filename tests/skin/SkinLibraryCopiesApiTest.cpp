@@ -1,0 +1,148 @@
+// Copies of the library loaded from files of their own, as a plugin host loads them: a
+// copy that was unloaded leaves no drop-shadow class behind, a copy loaded again at
+// another address and two copies side by side each give their shadows their own class.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FaultReport.h"
+#include "support/SkinFrameFiles.h"
+#include "support/TestPaths.h"
+#include "support/TestWindow.h"
+
+using namespace skin_files;
+
+namespace {
+
+const char kShadowClass[] = "~.~.~.~";
+
+typedef BOOL (*SetWindowSkinProc)(HWND, const wchar_t*);
+
+// The library's file copied under another name, so that it loads as a module of its own.
+std::wstring LibraryCopy(const wchar_t* name) {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring folder(exe);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    std::wstring copy = folder + name;
+    EXPECT_TRUE(CopyFileW((folder + L"Kalvox64.dll").c_str(), copy.c_str(), FALSE));
+    return copy;
+}
+
+struct LoadedCopy {
+    explicit LoadedCopy(const std::wstring& path) : module(LoadLibraryW(path.c_str())) {
+        if (module != nullptr)
+            setWindowSkin = reinterpret_cast<SetWindowSkinProc>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, "_Z13SetWindowSkinP6HWND__PKw")));
+    }
+    bool Contains(const void* address) const {
+        MODULEINFO_LIKE info = Range();
+        auto at = reinterpret_cast<const char*>(address);
+        return at >= info.base && at < info.base + info.size;
+    }
+    struct MODULEINFO_LIKE {
+        const char* base;
+        size_t size;
+    };
+    MODULEINFO_LIKE Range() const {
+        auto* base = reinterpret_cast<const char*>(module);
+        auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+        return {base, nt->OptionalHeader.SizeOfImage};
+    }
+    void Unload() {
+        FreeLibrary(module);
+        module = nullptr;
+    }
+    HMODULE module = nullptr;
+    SetWindowSkinProc setWindowSkin = nullptr;
+};
+
+std::wstring ShadowSkin() {
+    return Wide(
+        WriteSkin("copies-shadow.skin", std::string(kGeneral) + kFramework + "[Shadow]\nDarkness=180\n"));
+}
+
+HWND CreateHost() {
+    return CreateWindowExW(0, L"Static", L"Host", WS_OVERLAPPEDWINDOW, 200, 200, 300, 200, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+// The shadow window the library made for the window; null when there is none.
+HWND ShadowOf(HWND window) {
+    return OwnedWindowOfClass(window, kShadowClass);
+}
+
+// The shadow's procedure as its class holds it.
+const void* ShadowProcedure(HWND shadow) {
+    return reinterpret_cast<const void*>(GetClassLongPtrA(shadow, GCLP_WNDPROC));
+}
+
+struct LibraryCopies : testing::Test {
+    // The procedure of an unloaded copy faults when a window of its class is made.
+    LibraryCopies() { EndProgramOnFault(); }
+};
+
+TEST_F(LibraryCopies, AnUnloadedCopyLeavesNoShadowClassAndAReloadServesItsOwn) {
+    std::wstring path = LibraryCopy(L"Kalvox64-reloaded.dll");
+    LoadedCopy first(path);
+    ASSERT_NE(nullptr, first.setWindowSkin);
+    HWND window = CreateHost();
+    ASSERT_TRUE(first.setWindowSkin(window, ShadowSkin().c_str()));
+    HWND shadow = ShadowOf(window);
+    ASSERT_NE(nullptr, shadow);
+    EXPECT_TRUE(first.Contains(ShadowProcedure(shadow)));
+    EXPECT_TRUE(first.setWindowSkin(window, nullptr));
+    EXPECT_FALSE(IsWindow(shadow));
+    LoadedCopy::MODULEINFO_LIKE old = first.Range();
+    first.Unload();
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof(info);
+    EXPECT_FALSE(GetClassInfoExA(nullptr, kShadowClass, &info)) << "a process-wide class outlived its module";
+
+    // The old range held, so the next load lands elsewhere.
+    void* held = VirtualAlloc(const_cast<char*>(old.base), old.size, MEM_RESERVE, PAGE_NOACCESS);
+    LoadedCopy again(path);
+    ASSERT_NE(nullptr, again.setWindowSkin);
+    EXPECT_NE(static_cast<const void*>(old.base), static_cast<const void*>(again.module));
+    ASSERT_TRUE(again.setWindowSkin(window, ShadowSkin().c_str()));
+    shadow = ShadowOf(window);
+    ASSERT_NE(nullptr, shadow);
+    EXPECT_TRUE(again.Contains(ShadowProcedure(shadow)));
+    SetWindowPos(window, nullptr, 230, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(again.setWindowSkin(window, nullptr));
+    DestroyWindow(window);
+    again.Unload();
+    if (held != nullptr)
+        VirtualFree(held, 0, MEM_RELEASE);
+}
+
+TEST_F(LibraryCopies, TwoCopiesSideBySideEachShadowWithTheirOwnClass) {
+    LoadedCopy one(LibraryCopy(L"Kalvox64-one.dll"));
+    LoadedCopy two(LibraryCopy(L"Kalvox64-two.dll"));
+    ASSERT_NE(nullptr, one.setWindowSkin);
+    ASSERT_NE(nullptr, two.setWindowSkin);
+    ASSERT_NE(one.module, two.module);
+    HWND first = CreateHost(), second = CreateHost();
+    ASSERT_TRUE(one.setWindowSkin(first, ShadowSkin().c_str()));
+    ASSERT_TRUE(two.setWindowSkin(second, ShadowSkin().c_str()));
+    HWND firstShadow = ShadowOf(first), secondShadow = ShadowOf(second);
+    ASSERT_NE(nullptr, firstShadow);
+    ASSERT_NE(nullptr, secondShadow);
+    EXPECT_TRUE(one.Contains(ShadowProcedure(firstShadow)));
+    EXPECT_TRUE(two.Contains(ShadowProcedure(secondShadow)));
+    // The first copy goes while the second's shadow stays and follows its window.
+    EXPECT_TRUE(one.setWindowSkin(first, nullptr));
+    DestroyWindow(first);
+    one.Unload();
+    SetWindowPos(second, nullptr, 260, 220, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(IsWindow(secondShadow));
+    EXPECT_TRUE(two.setWindowSkin(second, nullptr));
+    DestroyWindow(second);
+    two.Unload();
+}
+
+} // namespace
