@@ -13,7 +13,7 @@ protected:
     void SetUp() override { TakeOverButtonClass(); }
 
     BUTTONDATA* RecordOf(HWND button) {
-        auto* record = reinterpret_cast<BUTTONDATA*>(GetWindowLongPtrW(button, 0));
+        BUTTONDATA* record = FindCheckButtonData(button);
         return record != nullptr && record->window == button ? record : nullptr;
     }
 
@@ -42,7 +42,7 @@ TEST_F(CheckButtonTest, SetCheckStoresWhatTheTypeCanShow) {
         {BS_AUTOCHECKBOX, BST_INDETERMINATE, BST_CHECKED},
         {BS_3STATE, BST_INDETERMINATE, BST_INDETERMINATE},
         {BS_AUTO3STATE, BST_CHECKED, BST_CHECKED},
-        {BS_3STATE, 5, BST_CHECKED},
+        {BS_3STATE, 5, BST_INDETERMINATE}, // the stock button keeps the highest state the type holds
         {BS_RADIOBUTTON, 7, BST_CHECKED},
         {BS_AUTORADIOBUTTON, BST_UNCHECKED, BST_UNCHECKED},
     };
@@ -140,18 +140,28 @@ TEST_F(CheckButtonTest, AutomaticRadioButtonUnchecksItsGroupOnly) {
         DestroyWindow(button);
 }
 
-TEST_F(CheckButtonTest, StyleChangesKeepACheckType) {
+TEST_F(CheckButtonTest, StyleChangesMoveBetweenTheLibrarysProceduresOrAreRefused) {
     HWND button = CreateButton(parent_.hwnd(), BS_AUTOCHECKBOX, L"Option");
-    SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
-    EXPECT_EQ(DWORD(BS_AUTOCHECKBOX), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
     SendMessageW(button, BM_SETSTYLE, BS_AUTO3STATE, FALSE);
     EXPECT_EQ(DWORD(BS_AUTO3STATE), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
+    SendMessageW(button, BM_SETCHECK, BST_INDETERMINATE, 0);
+    // Push-like, it is the push procedure's, with its check state.
     SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) | BS_PUSHLIKE);
-    EXPECT_EQ(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
+    EXPECT_NE(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
+    EXPECT_EQ(nullptr, RecordOf(button));
+    EXPECT_NE(nullptr, FindPushButtonData(button));
+    EXPECT_EQ(BST_INDETERMINATE, Check(button));
+    SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) & ~BS_PUSHLIKE);
+    ASSERT_NE(nullptr, RecordOf(button));
+    EXPECT_EQ(BST_INDETERMINATE, Check(button));
+    // A type the library cannot show on this button is refused.
     SetWindowLongW(button, GWL_STYLE, (GetWindowLongW(button, GWL_STYLE) & ~BS_TYPEMASK) | BS_GROUPBOX);
     EXPECT_EQ(DWORD(BS_AUTO3STATE), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
     EXPECT_NE(nullptr, RecordOf(button));
     EXPECT_EQ(DLGC_BUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
+    SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
+    EXPECT_EQ(DWORD(BS_PUSHBUTTON), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
+    EXPECT_EQ(DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
     DestroyWindow(button);
     HWND radio = CreateButton(parent_.hwnd(), BS_AUTORADIOBUTTON, L"Radio");
     EXPECT_EQ(DLGC_BUTTON | DLGC_RADIOBUTTON, SendMessageW(radio, WM_GETDLGCODE, 0, 0));
