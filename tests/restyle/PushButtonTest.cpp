@@ -496,3 +496,17 @@ TEST_F(PushButtonTest, ASubclassThatDestroysTheButtonAtItsPressEndsThePressClean
         EXPECT_NE(button, GetCapture());
     }
 }
+
+TEST_F(PushButtonTest, PaintMessagesWithADcPaintIntoIt) {
+    for (DWORD style : {DWORD(BS_PUSHBUTTON), DWORD(BS_AUTOCHECKBOX)}) {
+        HWND button = CreateButton(parent_.hwnd(), style);
+        DibSurface surface(80, 24);
+        surface.Fill(0xFF123456);
+        EXPECT_EQ(0, SendMessageW(button, WM_PAINT, reinterpret_cast<WPARAM>(surface.dc()), 0));
+        if (style == BS_PUSHBUTTON)
+            EXPECT_EQ(kFrameColours[0], surface.Colour(40, 12));
+        else // the glyph over the parent's background
+            EXPECT_NE(RGB(0x12, 0x34, 0x56), surface.Colour(6, 12));
+        DestroyWindow(button);
+    }
+}
