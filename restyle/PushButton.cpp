@@ -653,19 +653,43 @@ void PushButton_Paint(PUSHBUTTONDATA* record, HDC target) {
     EndMemPaint(&paint);
 }
 
+namespace {
+
+// The size of what the content shows: the image face, or the caption in its lines.
+SIZE ContentExtent(const PUSHBUTTONDATA* record) {
+    if ((record->style & (BS_ICON | BS_BITMAP)) != 0) {
+        BITMAP description = {};
+        ICONINFO info = {};
+        if ((record->style & BS_ICON) != 0 && record->image != nullptr &&
+            GetIconInfo(static_cast<HICON>(record->image), &info)) {
+            GdiObject<HBITMAP> colour(info.hbmColor), mask(info.hbmMask);
+            GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(description),
+                       &description);
+            if (info.hbmColor == nullptr)
+                description.bmHeight /= 2; // a monochrome icon stacks its mask over its image
+        } else if ((record->style & BS_BITMAP) != 0 && record->image != nullptr) {
+            GetObjectA(record->image, sizeof(description), &description);
+        }
+        return SIZE{description.bmWidth, description.bmHeight};
+    }
+    wchar_t text[kMaxCaption + 1] = {};
+    GetWindowTextW(record->window, text, kMaxCaption + 1);
+    RECT measured = {};
+    WindowDC dc(record->window);
+    SelectedObject font(dc, record->font);
+    UINT lines = (record->style & BS_MULTILINE) != 0 ? 0u : UINT(DT_SINGLELINE);
+    DrawTextW(dc, text, -1, &measured, DT_CALCRECT | lines);
+    return SIZE{measured.right - measured.left, measured.bottom - measured.top};
+}
+
+} // namespace
+
 BOOL PushButton_GetIdealSize(const PUSHBUTTONDATA* record, SIZE* size) {
     if (size == nullptr)
         return FALSE;
     const PushButtonTheme& theme = g_PushButtonTheme;
-    wchar_t text[kMaxCaption + 1] = {};
-    GetWindowTextW(record->window, text, kMaxCaption + 1);
-    RECT measured = {};
-    {
-        WindowDC dc(record->window);
-        SelectedObject font(dc, record->font);
-        DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
-    }
-    int width = measured.right - measured.left, height = measured.bottom - measured.top;
+    SIZE extent = ContentExtent(record);
+    int width = extent.cx, height = extent.cy;
     int index = IsValidIconIndex(record->iconIndex) ? record->iconIndex : theme.DefaultIcon;
     if (IsValidIconIndex(index)) {
         const int* area = theme.IconArea[0];
@@ -678,14 +702,18 @@ BOOL PushButton_GetIdealSize(const PUSHBUTTONDATA* record, SIZE* size) {
         }
         width += theme.IconOffset;
     }
+    const int* content = theme.ContentMargins;
+    const int* sizing = theme.SizingMargins;
+    if (record->shield) {
+        width += kShieldSize;
+        height = std::max(height, kShieldSize);
+    }
+    // The content sits inside the margins; a single short line keeps the usual height.
+    height += std::max(content[kTop], sizing[kTop]) + std::max(content[kBottom], sizing[kBottom]);
     SIZE units = {0, 14};
     DialogUnitsToPixels(record->window, &units);
     height = std::max(height, int(units.cy));
-    const int* content = theme.ContentMargins;
-    const int* sizing = theme.SizingMargins;
     width += std::max(content[kLeft], sizing[kLeft]) + std::max(content[kRight], sizing[kRight]);
-    if (record->shield)
-        width += kShieldSize;
     width = std::max(width, 3 * height);
     *size = SIZE{width, height};
     return TRUE;

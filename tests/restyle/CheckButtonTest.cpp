@@ -4,7 +4,10 @@
 
 #include "restyle/ButtonTestSupport.h"
 #include "restyle/CheckButton.h"
+#include "core/GdiHolders.h"
 #include "support/DibSurface.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -238,3 +241,25 @@ TEST(UncheckRadioGroupTest, LoneRadioButtonOutsideADialogEnds) {
     DestroyWindow(lone);
 }
 } // namespace
+
+TEST_F(CheckButtonTest, IdealSizeHoldsTheGlyphAndTheWholeCaption) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    const wchar_t caption[] = L"A caption far wider than the box";
+    HWND button = CreateButton(parent_.hwnd(), BS_AUTOCHECKBOX, caption, 42, 60, 20);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SIZE text = {};
+    {
+        WindowDC dc(button);
+        SelectedObject selected(dc, font);
+        GetTextExtentPoint32W(dc, caption, lstrlenW(caption), &text);
+    }
+    SIZE ideal = {};
+    EXPECT_EQ(1, SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+    SIZE glyph = CheckGlyphSize();
+    EXPECT_GE(ideal.cx, glyph.cx + 4 + text.cx);
+    EXPECT_LE(ideal.cx, glyph.cx + 4 + text.cx + 8);
+    EXPECT_GE(ideal.cy, std::max(glyph.cy, text.cy));
+    EXPECT_EQ(0, SendMessageW(button, BCM_GETIDEALSIZE, 0, 0));
+    DestroyWindow(button);
+    DeleteObject(font);
+}

@@ -4,6 +4,7 @@
 
 #include "restyle/ButtonTestSupport.h"
 #include "restyle/PushButton.h"
+#include "core/GdiHolders.h"
 #include "core/Measure.h"
 #include "support/DibSurface.h"
 #include "support/TestPaths.h"
@@ -509,4 +510,33 @@ TEST_F(PushButtonTest, PaintMessagesWithADcPaintIntoIt) {
             EXPECT_NE(RGB(0x12, 0x34, 0x56), surface.Colour(6, 12));
         DestroyWindow(button);
     }
+}
+
+TEST_F(PushButtonTest, IdealSizeHoldsTheContentAsDrawn) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    const int margins = 3 + 3; // the larger of the content and sizing margins, both sides
+    // Three lines of a multi-line caption.
+    HWND lines = CreateButton(parent_.hwnd(), BS_MULTILINE, L"One\nTwo\nThree");
+    SendMessageW(lines, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SIZE ideal = {};
+    SendMessageW(lines, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+    TEXTMETRICW metrics = {};
+    {
+        WindowDC dc(lines);
+        SelectedObject selected(dc, font);
+        GetTextMetricsW(dc, &metrics);
+    }
+    EXPECT_GE(ideal.cy, 3 * metrics.tmHeight + margins);
+    DestroyWindow(lines);
+    // A bitmap face larger than the usual height.
+    std::vector<uint32_t> pixels(size_t(90) * 50, 0xFF00FF00);
+    HBITMAP face = MakeDib(90, 50, pixels);
+    HWND picture = CreateButton(parent_.hwnd(), BS_BITMAP);
+    SendMessageW(picture, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face));
+    SendMessageW(picture, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+    EXPECT_GE(ideal.cx, 90 + margins);
+    EXPECT_GE(ideal.cy, 50 + margins);
+    DestroyWindow(picture);
+    DeleteObject(face);
+    DeleteObject(font);
 }
