@@ -52,9 +52,12 @@ void SendPushed(HWND window, bool on) {
     SendMessageW(window, BM_SETSTATE, on ? TRUE : FALSE, 0);
 }
 
-// The parent's static colour, or over a restyled dialog the slice of its gradient.
+// The parent's static colour, or over a restyled dialog the slice of its gradient. A
+// disabled box's caption is grey on either: the gradient sets the theme's grey, the
+// parent's own colours would leave the enabled text colour.
 void PaintBackground(HWND window, HDC dc, const RECT& rect) {
-    PaintChildBackground(window, dc, &rect);
+    if (!PaintChildBackground(window, dc, &rect) && !IsWindowEnabled(window))
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
 }
 
 UINT CheckButton_GetTextFlags(const BUTTONDATA* record) {

@@ -263,3 +263,33 @@ TEST_F(CheckButtonTest, IdealSizeHoldsTheGlyphAndTheWholeCaption) {
     DestroyWindow(button);
     DeleteObject(font);
 }
+
+// Under a dialog that kept the stock look, or a parent with its own static colours, a
+// disabled box still writes its caption in grey.
+TEST(CheckButtonOutsideRestyledDialogsTest, DisabledCaptionIsGrey) {
+    TakeOverButtonClass();
+    FrameImageTheme theme;
+    HFONT font = CreateFontW(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                             L"Tahoma");
+    RecordingParent parent(300, 100);
+    auto* optedOut = NewTaggedRecord<SUBCLASSDATA>(RecordKind::Dialog);
+    optedOut->enabled = 0;
+    AttachTaggedRecord(parent.hwnd(), optedOut);
+    HWND button = CreateButton(parent.hwnd(), BS_AUTOCHECKBOX, L"WWWW", 43, 120, 24);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EnableWindow(button, FALSE);
+    DibSurface surface(120, 24);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    int grey = 0, black = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = CheckGlyphSize().cx + 4; x < 120; ++x) {
+            grey += surface.Colour(x, y) == GetSysColor(COLOR_GRAYTEXT);
+            black += surface.Colour(x, y) == RGB(0, 0, 0);
+        }
+    EXPECT_GT(grey, 20);
+    EXPECT_EQ(0, black);
+    DestroyWindow(button);
+    DetachTaggedRecord(parent.hwnd());
+    FreeTaggedRecord(optedOut);
+    DeleteObject(font);
+}
