@@ -158,8 +158,9 @@ LRESULT LibraryRoute(LibraryButton* record, HWND window, UINT message, WPARAM wP
         KeepServableType(wParam, lParam);
     else if (message == WM_STYLECHANGED)
         FollowType(record, wParam, lParam);
-    LRESULT result = record->route == ButtonRoute::Push ? PushButtonWndProc(window, message, wParam, lParam)
-                                                        : CheckButtonWndProc(window, message, wParam, lParam);
+    LRESULT result = record->route == ButtonRoute::Push
+                         ? PushButton_Message(&record->push, message, wParam, lParam)
+                         : CheckButton_Message(&record->check, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         RemovePropW(window, kRouteProperty);
         record->ended = true;
@@ -197,12 +198,30 @@ LRESULT GroupBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+bool HasRestyledLook(DWORD style) {
+    return !IsPushType(style) && (style & BS_PUSHLIKE) == 0 && !IsCheckButtonType(ButtonType(style));
+}
+
+// The messages the restyled looks answer; every other goes to the stock procedure
+// without asking after the parent.
+bool IsLookMessage(UINT message) {
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_PAINT:
+    case WM_SETTEXT:
+    case WM_UPDATEUISTATE:
+    case WM_ENABLE: return true;
+    default: return false;
+    }
+}
+
 // Types other than push buttons and check boxes take the restyled looks on a restyled
 // dialog; everything else is the stock button's.
 LRESULT StockRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!IsLookMessage(message))
+        return CallStock(window, message, wParam, lParam);
     DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
-    bool ownLook = !IsPushType(style) && (style & BS_PUSHLIKE) == 0 && !IsCheckButtonType(ButtonType(style));
-    if (!ownLook || !IsParentGloballySubclassed(window))
+    if (!HasRestyledLook(style) || !IsParentGloballySubclassed(window))
         return CallStock(window, message, wParam, lParam);
     if (message == WM_CTLCOLORSTATIC && GetParent(reinterpret_cast<HWND>(lParam)) == window)
         return SendMessageA(GetParent(window), WM_CTLCOLORSTATIC, wParam, lParam);
@@ -211,13 +230,40 @@ LRESULT StockRoute(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallStock(window, message, wParam, lParam);
 }
 
+LRESULT CALLBACK StockRouteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return StockRoute(window, message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+// A button on the stock road takes, in place of the class procedure, one that needs no
+// look-up of its road at each message: the stock procedure itself when it has no
+// restyled look, so that it costs what a stock button costs. Only while the class
+// procedure is still the window's: a subclass made during creation keeps it.
+void HandToStockRoad(HWND window, DWORD style) {
+    WNDPROC stock = GetStockClassProc(RestyledClass::Button);
+    if (stock == nullptr)
+        return;
+    WNDPROC road = HasRestyledLook(style) ? &StockRouteProc : stock;
+    if (RestoreWindowProc(window, &ButtonClassProc, road))
+        RemovePropW(window, kRouteProperty);
+}
+
 LRESULT DispatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ULONG_PTR route = RouteValue(window);
     if (message == WM_NCCREATE && route == 0) {
-        route = ChooseRoute(window, reinterpret_cast<const CREATESTRUCTW*>(lParam)->style);
+        DWORD style = reinterpret_cast<const CREATESTRUCTW*>(lParam)->style;
+        route = ChooseRoute(window, style);
         if (route == 0)
             return FALSE;
         SetPropW(window, kRouteProperty, reinterpret_cast<HANDLE>(route));
+        if (route == kStockRoute) {
+            LRESULT created = CallStock(window, message, wParam, lParam);
+            HandToStockRoad(window, style);
+            return created;
+        }
     }
     if (route > kStockRoute)
         return LibraryRoute(reinterpret_cast<LibraryButton*>(route), window, message, wParam, lParam);

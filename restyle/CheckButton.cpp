@@ -350,10 +350,8 @@ LRESULT CheckButton_GetIdealSize(const BUTTONDATA* record, SIZE* size) {
     return 1;
 }
 
-LRESULT DispatchCheckButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    BUTTONDATA* record = FindCheckButtonData(window);
-    if (record == nullptr)
-        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+LRESULT DispatchCheckButton(BUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = record->window;
     int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
     case WM_NCCREATE: return record->defaultProc(window, WM_NCCREATE, 0, lParam);
@@ -563,10 +561,17 @@ void CheckButton_Paint(BUTTONDATA* record, HDC dc, int mode) {
     RestoreDC(dc, saved);
 }
 
-LRESULT CALLBACK CheckButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CheckButton_Message(BUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
-        return DispatchCheckButton(window, message, wParam, lParam);
+        return DispatchCheckButton(record, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
+}
+
+LRESULT CALLBACK CheckButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    BUTTONDATA* record = FindCheckButtonData(window);
+    if (record == nullptr)
+        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+    return CheckButton_Message(record, message, wParam, lParam);
 }

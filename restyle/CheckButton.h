@@ -27,6 +27,8 @@ struct BUTTONDATA : PUSHBUTTONHEAD {
 enum CheckPaintMode { kPaintAll = 1, kPaintGlyph = 2, kPaintFocus = 4 };
 
 LRESULT CALLBACK CheckButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure for a record already found.
+LRESULT CheckButton_Message(BUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam);
 // Fills a new record for the window; the Button class procedure owns it.
 void CheckButton_InitRecord(BUTTONDATA* record, HWND window, DWORD style);
 

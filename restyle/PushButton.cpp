@@ -457,10 +457,8 @@ LRESULT PushButton_WindowPosChanged(PUSHBUTTONDATA* record, LPARAM lParam) {
     return 0;
 }
 
-LRESULT DispatchPushButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    PUSHBUTTONDATA* record = FindPushButtonData(window);
-    if (record == nullptr)
-        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+LRESULT DispatchPushButton(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = record->window;
     int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
     case WM_CREATE: {
@@ -798,10 +796,17 @@ void NotifyButtonParent(const PUSHBUTTONHEAD* record, WORD code) {
                  reinterpret_cast<LPARAM>(record->window));
 }
 
-LRESULT CALLBACK PushButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PushButton_Message(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
-        return DispatchPushButton(window, message, wParam, lParam);
+        return DispatchPushButton(record, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
+}
+
+LRESULT CALLBACK PushButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PUSHBUTTONDATA* record = FindPushButtonData(window);
+    if (record == nullptr)
+        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+    return PushButton_Message(record, message, wParam, lParam);
 }

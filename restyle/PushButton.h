@@ -39,6 +39,8 @@ struct PUSHBUTTONDATA : PUSHBUTTONHEAD {
 };
 
 LRESULT CALLBACK PushButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure for a record already found.
+LRESULT PushButton_Message(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam);
 // Fills a new record for the window; the Button class procedure owns it.
 void PushButton_InitRecord(PUSHBUTTONDATA* record, HWND window, DWORD style);
 

@@ -252,6 +252,9 @@ TEST_F(PushButtonTest, ButtonsKeepTheProcedureTheyWereCreatedWith) {
     g_PushButtonTheme.Skin = nullptr; // a theme load that left no image
     HWND late = CreateButton(parent_.hwnd(), BS_PUSHBUTTON, L"Late");
     EXPECT_EQ(nullptr, RecordOf(late));
+    // It runs the stock procedure itself, at the stock button's cost.
+    EXPECT_EQ(GetStockClassProc(RestyledClass::Button),
+              reinterpret_cast<WNDPROC>(GetWindowLongPtrW(late, GWLP_WNDPROC)));
     EXPECT_EQ(2, SendMessageW(early, BTNM_GETICONCOUNT, 0, 0));
     EXPECT_EQ(0, SendMessageW(late, BTNM_GETICONCOUNT, 0, 0));
     parent_.received.clear();
