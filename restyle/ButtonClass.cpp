@@ -104,28 +104,31 @@ void KeepServableType(WPARAM index, LPARAM lParam) {
     }
 }
 
+// The state bits that go with the button to the other procedure, in one order: checked,
+// indeterminate, focus.
+constexpr DWORD kPushCarried[3] = {kPushChecked, kPushIndeterminate, kPushFocus};
+constexpr DWORD kCheckCarried[3] = {kCheckChecked, kCheckIndeterminate, kCheckFocus};
+
+void CarryHead(PUSHBUTTONHEAD& to, const PUSHBUTTONHEAD& from, DWORD style, const DWORD (&fromBits)[3],
+               const DWORD (&toBits)[3]) {
+    to.style = style;
+    to.tracking = 0;
+    to.state = 0;
+    for (int i = 0; i < 3; ++i)
+        if ((from.state & fromBits[i]) != 0)
+            to.state |= toBits[i];
+}
+
 // Font, focus and check state go with the button to the other procedure.
 void MoveToCheck(LibraryButton* record, DWORD style) {
-    const PUSHBUTTONDATA& from = record->push;
-    BUTTONDATA& to = record->check;
-    to.style = style;
-    to.font = from.font;
-    to.tracking = 0;
-    to.state = ((from.state & kPushChecked) != 0 ? DWORD(kCheckChecked) : 0) |
-               ((from.state & kPushIndeterminate) != 0 ? DWORD(kCheckIndeterminate) : 0) |
-               ((from.state & kPushFocus) != 0 ? DWORD(kCheckFocus) : 0);
+    CarryHead(record->check, record->push, style, kPushCarried, kCheckCarried);
+    record->check.font = record->push.font;
 }
 
 void MoveToPush(LibraryButton* record, DWORD style) {
-    const BUTTONDATA& from = record->check;
-    PUSHBUTTONDATA& to = record->push;
-    to.style = style;
-    to.font = from.font;
-    to.tracking = 0;
-    to.state = ((from.state & kCheckChecked) != 0 ? DWORD(kPushChecked) : 0) |
-               ((from.state & kCheckIndeterminate) != 0 ? DWORD(kPushIndeterminate) : 0) |
-               ((from.state & kCheckFocus) != 0 ? DWORD(kPushFocus) : 0);
-    GetClientRect(to.window, &to.clientRect);
+    CarryHead(record->push, record->check, style, kCheckCarried, kPushCarried);
+    record->push.font = record->check.font;
+    GetClientRect(record->push.window, &record->push.clientRect);
 }
 
 void FollowType(LibraryButton* record, WPARAM index, LPARAM lParam) {

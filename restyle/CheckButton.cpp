@@ -47,11 +47,6 @@ DWORD CheckOf(const BUTTONDATA* record) {
     return record->state & (kCheckChecked | kCheckIndeterminate);
 }
 
-// Pressing and releasing goes through BM_SETSTATE, which subclasses watch for.
-void SendPushed(HWND window, bool on) {
-    SendMessageW(window, BM_SETSTATE, on ? TRUE : FALSE, 0);
-}
-
 // The parent's static colour, or over a restyled dialog the slice of its gradient. A
 // disabled box's caption is grey on either: the gradient sets the theme's grey, the
 // parent's own colours would leave the enabled text colour.
@@ -206,7 +201,7 @@ void CheckButton_OnMouseMove(BUTTONDATA* record, int x, int y, WPARAM keys) {
             record->tracking = TrackMouseEvent(&track) ? 1 : 0;
         }
     } else if ((keys & MK_LBUTTON) != 0) {
-        SendPushed(record->window, inside);
+        SendButtonPressed(record->window, inside);
     }
 }
 
@@ -228,7 +223,7 @@ void CheckButton_OnLButtonDown(BUTTONDATA* record, bool doubleClick) {
     SetCapture(record->window);
     SetFocus(record->window);
     record->state |= kCheckButtonDown;
-    SendPushed(record->window, true);
+    SendButtonPressed(record->window, true);
 }
 
 void CheckButton_OnLButtonUp(BUTTONDATA* record, int x, int y) {
@@ -239,21 +234,13 @@ void CheckButton_OnLButtonUp(BUTTONDATA* record, int x, int y) {
         ReleaseOwnCapture(record->window);
         return;
     }
-    HWND window = record->window;
-    SendPushed(window, false);
-    ReleaseOwnCapture(window);
-    if (!InsideClient(window, x, y))
-        return;
-    DWORD next = 0;
-    if (NextAutomaticCheck(record->style, CheckOf(record), &next))
-        SendMessageW(window, BM_SETCHECK, next, 0);
-    NotifyButtonParent(record, BN_CLICKED);
+    CompleteButtonPress(record, CheckOf(record), InsideClient(record->window, x, y));
 }
 
 void CheckButton_OnSpaceDown(BUTTONDATA* record) {
     record->state |= kCheckButtonDown;
     SetCapture(record->window);
-    SendPushed(record->window, true);
+    SendButtonPressed(record->window, true);
 }
 
 LRESULT CheckButton_GetState(const BUTTONDATA* record) {
@@ -401,14 +388,8 @@ LRESULT DispatchCheckButton(BUTTONDATA* record, UINT message, WPARAM wParam, LPA
     case BM_SETSTYLE: SetButtonType(window, wParam, lParam); return 0;
     case BM_CLICK: return CheckButton_Click(record);
     case BCM_GETIDEALSIZE: return CheckButton_GetIdealSize(record, reinterpret_cast<SIZE*>(lParam));
-    // Image lists, text margins and split parts are not shown: refused.
-    case BCM_SETIMAGELIST:
-    case BCM_GETIMAGELIST:
-    case BCM_SETTEXTMARGIN:
-    case BCM_GETTEXTMARGIN:
-    case BCM_SETSPLITINFO:
-    case BCM_GETSPLITINFO: return FALSE;
-    default: return record->defaultProc(window, message, wParam, lParam);
+    default:
+        return IsRefusedButtonMessage(message) ? FALSE : record->defaultProc(window, message, wParam, lParam);
     }
 }
 
@@ -485,6 +466,36 @@ bool NextAutomaticCheck(DWORD style, DWORD check, DWORD* next) {
                                        : BST_UNCHECKED;
         return true;
     case BS_AUTORADIOBUTTON: *next = BST_CHECKED; return true;
+    default: return false;
+    }
+}
+
+void SendButtonPressed(HWND window, bool on) {
+    SendMessageW(window, BM_SETSTATE, on ? TRUE : FALSE, 0);
+}
+
+void CompleteButtonPress(const PUSHBUTTONHEAD* record, DWORD check, bool inside) {
+    HWND window = record->window;
+    SendButtonPressed(window, false);
+    if (GetCapture() == window)
+        ReleaseCapture();
+    if (!inside)
+        return;
+    DWORD next = 0;
+    if (NextAutomaticCheck(record->style, check, &next))
+        SendMessageW(window, BM_SETCHECK, next, 0);
+    NotifyButtonParent(record, BN_CLICKED);
+}
+
+// The stock button keeps what the library's cannot show; refusing is the honest answer.
+bool IsRefusedButtonMessage(UINT message) {
+    switch (message) {
+    case BCM_SETIMAGELIST:
+    case BCM_GETIMAGELIST:
+    case BCM_SETTEXTMARGIN:
+    case BCM_GETTEXTMARGIN:
+    case BCM_SETSPLITINFO:
+    case BCM_GETSPLITINFO: return true;
     default: return false;
     }
 }

@@ -51,5 +51,13 @@ void FinishButtonCheck(HWND window, DWORD style, DWORD check);
 bool NextAutomaticCheck(DWORD style, DWORD check, DWORD* next);
 // BM_SETSTYLE: the type bits become wParam's, redrawn when lParam asks.
 void SetButtonType(HWND window, WPARAM type, LPARAM redraw);
+// pressing and releasing through BM_SETSTATE, which subclasses watch for;
+void SendButtonPressed(HWND window, bool on);
+// the end of a press that drew the button down: released, and when it ended inside, an
+// automatic type's next check state (through BM_SETCHECK) and BN_CLICKED;
+void CompleteButtonPress(const PUSHBUTTONHEAD* record, DWORD check, bool inside);
+// the messages of what the library does not show (image lists, text margins, split
+// parts), refused with FALSE.
+bool IsRefusedButtonMessage(UINT message);
 // The size of the check glyph: 13 by 13 unless the visual style measured it.
 SIZE CheckGlyphSize();

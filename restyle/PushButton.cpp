@@ -57,11 +57,6 @@ DWORD CheckOf(const PUSHBUTTONDATA* record) {
            ((record->state & kPushIndeterminate) != 0 ? DWORD(BST_INDETERMINATE) : 0);
 }
 
-// Pressing and releasing goes through BM_SETSTATE, which subclasses watch for.
-void SendPressed(HWND window, bool on) {
-    SendMessageW(window, BM_SETSTATE, on ? TRUE : FALSE, 0);
-}
-
 void RedrawNow(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
@@ -270,7 +265,7 @@ void PushButton_OnMouseMove(PUSHBUTTONDATA* record, int x, int y, WPARAM keys) {
             record->tracking = TrackMouseEvent(&track) ? 1 : 0;
         }
     } else if ((keys & MK_LBUTTON) != 0) {
-        SendPressed(record->window, inside);
+        SendButtonPressed(record->window, inside);
     }
 }
 
@@ -295,7 +290,7 @@ void PushButton_OnLButtonDown(PUSHBUTTONDATA* record, bool doubleClick, int x, i
     SetCapture(record->window);
     SetFocus(record->window);
     record->state |= kPushButtonDown;
-    SendPressed(record->window, true);
+    SendButtonPressed(record->window, true);
 }
 
 void ReleaseOwnCapture(HWND window) {
@@ -311,22 +306,14 @@ void PushButton_OnLButtonUp(PUSHBUTTONDATA* record, int x, int y) {
         ReleaseOwnCapture(record->window);
         return;
     }
-    HWND window = record->window;
-    SendPressed(window, false);
-    ReleaseOwnCapture(window);
-    if (!Inside(record, x, y))
-        return;
-    DWORD next = 0;
-    if (NextAutomaticCheck(record->style, CheckOf(record), &next))
-        SendMessageW(window, BM_SETCHECK, next, 0);
-    NotifyButtonParent(record, BN_CLICKED);
+    CompleteButtonPress(record, CheckOf(record), Inside(record, x, y));
 }
 
 LRESULT PushButton_OnKeyDown(PUSHBUTTONDATA* record, WPARAM key) {
     if (key == VK_SPACE) {
         record->state |= kPushButtonDown;
         SetCapture(record->window);
-        SendPressed(record->window, true);
+        SendButtonPressed(record->window, true);
     }
     return 0;
 }
@@ -511,14 +498,6 @@ LRESULT DispatchPushButton(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, 
     case BM_SETIMAGE: return PushButton_SetImage(record, wParam, lParam);
     case BCM_GETIDEALSIZE: return PushButton_GetIdealSize(record, reinterpret_cast<SIZE*>(lParam));
     case BCM_SETSHIELD: return PushButton_SetShield(record, lParam);
-    // Image lists, text margins and split parts are not shown: refused, as the stock
-    // button refuses what it cannot keep.
-    case BCM_SETIMAGELIST:
-    case BCM_GETIMAGELIST:
-    case BCM_SETTEXTMARGIN:
-    case BCM_GETTEXTMARGIN:
-    case BCM_SETSPLITINFO:
-    case BCM_GETSPLITINFO: return FALSE;
     case BTNM_SETICON: return PushButton_SetIcon(record, wParam, lParam);
     case BTNM_GETICON: return lParam == -1 ? g_PushButtonTheme.DefaultIcon : record->iconIndex;
     case BTNM_GETICONCOUNT: return g_PushButtonTheme.IconCount;
@@ -527,7 +506,8 @@ LRESULT DispatchPushButton(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, 
         PushButton_AutoSize(record, wParam, width);
         return width;
     }
-    default: return record->defaultProc(window, message, wParam, lParam);
+    default:
+        return IsRefusedButtonMessage(message) ? FALSE : record->defaultProc(window, message, wParam, lParam);
     }
 }
 

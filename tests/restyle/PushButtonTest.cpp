@@ -6,6 +6,7 @@
 #include "restyle/PushButton.h"
 #include "core/GdiHolders.h"
 #include "core/Measure.h"
+#include "support/DialogTemplate.h"
 #include "support/DibSurface.h"
 #include "support/TestPaths.h"
 
@@ -542,4 +543,22 @@ TEST_F(PushButtonTest, IdealSizeHoldsTheContentAsDrawn) {
     DestroyWindow(picture);
     DeleteObject(face);
     DeleteObject(font);
+}
+
+TEST_F(PushButtonTest, FocusPassingOverAPushLikeCheckBoxInADialogKeepsItsType) {
+    DialogTemplate layout(
+        WS_POPUP | DS_SETFONT, 120, 40,
+        {{L"Button", L"Toggle", 1, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 4, 4, 50, 14},
+         {L"Button", L"OK", 2, BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 4, 50, 14}});
+    HWND dialog = CreateTestDialog(layout, nullptr, PlainDialogProc);
+    ASSERT_NE(nullptr, dialog);
+    HWND toggle = GetDlgItem(dialog, 1), ok = GetDlgItem(dialog, 2);
+    ASSERT_NE(nullptr, RecordOf(toggle));
+    for (HWND next : {toggle, ok, toggle, ok})
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    EXPECT_EQ(DWORD(BS_AUTOCHECKBOX | BS_PUSHLIKE),
+              GetWindowLongW(toggle, GWL_STYLE) & (BS_TYPEMASK | BS_PUSHLIKE));
+    SendMessageW(toggle, BM_CLICK, 0, 0);
+    EXPECT_EQ(BST_CHECKED, SendMessageW(toggle, BM_GETCHECK, 0, 0));
+    DestroyWindow(dialog);
 }
