@@ -253,7 +253,7 @@ void CheckButton_OnCaptureChanged(BUTTONDATA* record) {
     if ((record->state & kCheckButtonDown) == 0)
         return;
     record->state &= ~kCheckButtonDown;
-    CheckButton_SetPushed(record, false);
+    SendButtonPressed(record->window, false);
 }
 
 void CheckButton_OnSetFocus(BUTTONDATA* record) {

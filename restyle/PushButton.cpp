@@ -309,6 +309,14 @@ void PushButton_OnLButtonUp(PUSHBUTTONDATA* record, int x, int y) {
     CompleteButtonPress(record, CheckOf(record), Inside(record, x, y));
 }
 
+// A press cut short by a lost capture (or focus) is cancelled through BM_SETSTATE.
+void PushButton_OnCaptureLost(PUSHBUTTONDATA* record) {
+    if ((record->state & kPushButtonDown) == 0)
+        return;
+    record->state &= ~kPushButtonDown;
+    SendButtonPressed(record->window, false);
+}
+
 LRESULT PushButton_OnKeyDown(PUSHBUTTONDATA* record, WPARAM key) {
     if (key == VK_SPACE) {
         record->state |= kPushButtonDown;
@@ -482,7 +490,7 @@ LRESULT DispatchPushButton(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: PushButton_OnLButtonDown(record, message == WM_LBUTTONDBLCLK, x, y); return 0;
     case WM_LBUTTONUP: PushButton_OnLButtonUp(record, x, y); return 0;
-    case WM_CAPTURECHANGED: PushButton_OnCaptureChanged(record); return 0;
+    case WM_CAPTURECHANGED: PushButton_OnCaptureLost(record); return 0;
     case WM_SETFOCUS: PushButton_OnSetFocus(record); return 0;
     case WM_KILLFOCUS: PushButton_OnKillFocus(record); return 0;
     case WM_KEYDOWN: return PushButton_OnKeyDown(record, wParam);

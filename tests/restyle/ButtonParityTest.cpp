@@ -23,7 +23,7 @@ enum class Charset { Ansi, Wide };
 enum class Arg { Plain, Buffer, Icon, ImageList };
 
 // What a step does besides sending a message.
-enum class Act { Send, SetType, AddStyle, RemoveStyle, Focus, Unfocus, Capture, PaintWithDc };
+enum class Act { Send, SetType, AddStyle, RemoveStyle, Focus, Unfocus, Capture, Release, PaintWithDc };
 
 struct Step {
     Act act;
@@ -68,6 +68,19 @@ const std::vector<Sequence>& Sequences() {
          {Do(Act::Focus), Send(WM_KEYDOWN, VK_SPACE, 0x00390001), Send(BM_GETSTATE), Do(Act::Capture),
           Send(WM_KEYUP, VK_SPACE, 0xC0390001), Send(BM_GETCHECK), Do(Act::Unfocus)}},
         {"BM_CLICK", {Send(BM_CLICK), Send(BM_GETCHECK), Send(BM_GETSTATE)}},
+        {"double click",
+         {Send(WM_LBUTTONDOWN, MK_LBUTTON, kInside), Send(WM_LBUTTONUP, 0, kInside),
+          Send(WM_LBUTTONDBLCLK, MK_LBUTTON, kInside), Send(BM_GETSTATE), Send(WM_LBUTTONUP, 0, kInside),
+          Send(BM_GETCHECK)}},
+        {"double click with BS_NOTIFY",
+         {Do(Act::AddStyle, BS_NOTIFY), Send(WM_LBUTTONDBLCLK, MK_LBUTTON, kInside), Send(BM_GETSTATE),
+          Send(WM_LBUTTONUP, 0, kInside), Send(BM_GETCHECK)}},
+        {"focus lost during a press",
+         {Send(WM_LBUTTONDOWN, MK_LBUTTON, kInside), Do(Act::Unfocus), Send(BM_GETSTATE), Do(Act::Capture),
+          Send(WM_LBUTTONUP, 0, kInside), Send(BM_GETCHECK)}},
+        {"capture lost during a press",
+         {Send(WM_LBUTTONDOWN, MK_LBUTTON, kInside), Do(Act::Release), Send(BM_GETSTATE),
+          Send(WM_LBUTTONUP, 0, kInside), Send(BM_GETCHECK)}},
         {"focus", {Do(Act::Focus), Send(BM_GETSTATE), Do(Act::Unfocus), Send(BM_GETSTATE)}},
         {"focus with BS_NOTIFY", {Do(Act::AddStyle, BS_NOTIFY), Do(Act::Focus), Do(Act::Unfocus)}},
         {"BM_SETSTYLE to each push type",
@@ -357,6 +370,7 @@ protected:
         case Act::Focus: SetFocus(button); return GetFocus() == button;
         case Act::Unfocus: SetFocus(parent_.hwnd()); return GetFocus() == button;
         case Act::Capture: return GetCapture() == button;
+        case Act::Release: return ReleaseCapture();
         case Act::PaintWithDc: {
             DibSurface surface(120, 30);
             parent_.painting = true;
