@@ -68,6 +68,8 @@ const std::vector<Sequence>& Sequences() {
          {Do(Act::Focus), Send(WM_KEYDOWN, VK_SPACE, 0x00390001), Send(BM_GETSTATE), Do(Act::Capture),
           Send(WM_KEYUP, VK_SPACE, 0xC0390001), Send(BM_GETCHECK), Do(Act::Unfocus)}},
         {"BM_CLICK", {Send(BM_CLICK), Send(BM_GETCHECK), Send(BM_GETSTATE)}},
+        {"pointer over and away",
+         {Send(WM_MOUSEMOVE, 0, kInside), Send(BM_GETSTATE), Send(WM_MOUSELEAVE), Send(BM_GETSTATE)}},
         {"double click",
          {Send(WM_LBUTTONDOWN, MK_LBUTTON, kInside), Send(WM_LBUTTONUP, 0, kInside),
           Send(WM_LBUTTONDBLCLK, MK_LBUTTON, kInside), Send(BM_GETSTATE), Send(WM_LBUTTONUP, 0, kInside),
