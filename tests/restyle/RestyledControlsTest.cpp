@@ -101,3 +101,18 @@ TEST(RestyledControlsTest, GroupBoxPassesItsChildrensColourRequestToTheDialog) {
     ReleaseDC(group, dc);
     DestroyWindow(group);
 }
+
+TEST(RestyledControlsTest, GroupBoxPaintsIntoADcGivenWithWmPaint) {
+    TakeOverButtonClass();
+    RestyledParent parent;
+    COLORREF savedFrame = g_Colors.Dialog.GroupFrame;
+    g_Colors.Dialog.GroupFrame = RGB(0, 120, 240);
+    HWND group = CreateButton(parent.hwnd(), BS_GROUPBOX, L"Caption", 51, 200, 100);
+    DibSurface surface(200, 100);
+    surface.Fill(0xFFFFFFFF);
+    EXPECT_EQ(0, SendMessageW(group, WM_PAINT, reinterpret_cast<WPARAM>(surface.dc()), 0));
+    EXPECT_EQ(RGB(0, 120, 240), surface.Colour(0, 50));
+    EXPECT_EQ(RGB(0, 120, 240), surface.Colour(100, 99));
+    g_Colors.Dialog.GroupFrame = savedFrame;
+    DestroyWindow(group);
+}
