@@ -30,6 +30,7 @@ namespace {
 constexpr int kFrameCount = 5;
 constexpr int kMaxCaption = 256;
 constexpr int kShieldSize = 16;
+constexpr int kImageGap = 2; // between an image beside the caption and the caption
 constexpr DWORD kClickPauseMs = 100;
 
 // Margins in the theme are left, right, top, bottom.
@@ -188,6 +189,46 @@ void DrawBitmapFace(const PUSHBUTTONDATA* record, HDC dc, const RECT& content) {
     RECT source = {0, 0, at.right - at.left, at.bottom - at.top};
     DrawAlphaBitmap(dc, at.left, at.top, source.right, source.bottom, bitmap,
                     IsWindowEnabled(record->window) ? 0u : UINT(kAlphaBitmapDisabled), &source);
+}
+
+bool IsBitmapImage(HANDLE image) {
+    return GetObjectType(image) == OBJ_BITMAP;
+}
+
+// An icon's size from its bitmaps, a bitmap's its own.
+SIZE ImageSize(HANDLE image) {
+    BITMAP description = {};
+    if (image == nullptr)
+        return SIZE{0, 0};
+    if (IsBitmapImage(image)) {
+        GetObjectA(image, sizeof(description), &description);
+        return SIZE{description.bmWidth, description.bmHeight};
+    }
+    ICONINFO info = {};
+    if (!GetIconInfo(static_cast<HICON>(image), &info))
+        return SIZE{0, 0};
+    GdiObject<HBITMAP> colour(info.hbmColor), mask(info.hbmMask);
+    GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(description), &description);
+    if (info.hbmColor == nullptr)
+        description.bmHeight /= 2; // a monochrome icon stacks its mask over its image
+    return SIZE{description.bmWidth, description.bmHeight};
+}
+
+bool HasImageBeside(const PUSHBUTTONDATA* record) {
+    return (record->style & (BS_ICON | BS_BITMAP)) == 0 && record->image != nullptr;
+}
+
+// An image given to a text button goes before the caption, where the strip icon goes.
+void DrawImageBeside(const PUSHBUTTONDATA* record, HDC dc, RECT& content) {
+    if (!HasImageBeside(record))
+        return;
+    SIZE size = ImageSize(record->image);
+    RECT cell = {content.left, content.top, content.left + size.cx, content.bottom};
+    if (IsBitmapImage(record->image))
+        DrawBitmapFace(record, dc, cell);
+    else
+        DrawIconFace(record, dc, cell);
+    content.left = cell.right + kImageGap;
 }
 
 void DrawCaption(const PUSHBUTTONDATA* record, HDC dc, UINT flags, LRESULT uiState, COLORREF colour,
@@ -391,9 +432,14 @@ LRESULT PushButton_Click(PUSHBUTTONDATA* record) {
     return 0;
 }
 
+// A face of the button's own kind; beside the caption of a text button any image, as the
+// common controls' button takes one (user32's takes none).
 LRESULT PushButton_SetImage(PUSHBUTTONDATA* record, WPARAM type, LPARAM image) {
-    bool accepted = (type == IMAGE_ICON && (record->style & BS_ICON) != 0) ||
-                    (type == IMAGE_BITMAP && (record->style & BS_BITMAP) != 0);
+    bool textButton = (record->style & (BS_ICON | BS_BITMAP)) == 0;
+    bool accepted =
+        (type == IMAGE_ICON && (record->style & BS_ICON) != 0) ||
+        (type == IMAGE_BITMAP && (record->style & BS_BITMAP) != 0) ||
+        (textButton && (type == IMAGE_ICON || type == IMAGE_BITMAP) && IsCommonControlsButtonClass());
     if (!accepted)
         return 0;
     HANDLE previous = record->image;
@@ -405,9 +451,10 @@ LRESULT PushButton_SetImage(PUSHBUTTONDATA* record, WPARAM type, LPARAM image) {
 // user32's button gives its image whatever kind is asked for; the common controls' one
 // only an image of the kind asked for.
 LRESULT PushButton_GetImage(const PUSHBUTTONDATA* record, WPARAM type) {
-    bool face = (type == IMAGE_ICON && (record->style & BS_ICON) != 0) ||
-                (type == IMAGE_BITMAP && (record->style & BS_BITMAP) != 0);
-    return face || !IsCommonControlsButtonClass() ? reinterpret_cast<LRESULT>(record->image) : 0;
+    if (record->image == nullptr || !IsCommonControlsButtonClass())
+        return reinterpret_cast<LRESULT>(record->image);
+    WPARAM kind = IsBitmapImage(record->image) ? IMAGE_BITMAP : IMAGE_ICON;
+    return type == kind ? reinterpret_cast<LRESULT>(record->image) : 0;
 }
 
 LRESULT PushButton_SetShield(PUSHBUTTONDATA* record, LPARAM on) {
@@ -626,6 +673,7 @@ void PushButton_Paint(PUSHBUTTONDATA* record, HDC target) {
         DrawShield(dc, content);
     UINT flags = PushButton_GetTextFlags(record);
     DrawStripIcon(record, dc, flags, content);
+    DrawImageBeside(record, dc, content);
     if ((record->style & BS_ICON) != 0)
         DrawIconFace(record, dc, content);
     else if ((record->style & BS_BITMAP) != 0)
@@ -643,21 +691,8 @@ namespace {
 
 // The size of what the content shows: the image face, or the caption in its lines.
 SIZE ContentExtent(const PUSHBUTTONDATA* record) {
-    if ((record->style & (BS_ICON | BS_BITMAP)) != 0) {
-        BITMAP description = {};
-        ICONINFO info = {};
-        if ((record->style & BS_ICON) != 0 && record->image != nullptr &&
-            GetIconInfo(static_cast<HICON>(record->image), &info)) {
-            GdiObject<HBITMAP> colour(info.hbmColor), mask(info.hbmMask);
-            GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(description),
-                       &description);
-            if (info.hbmColor == nullptr)
-                description.bmHeight /= 2; // a monochrome icon stacks its mask over its image
-        } else if ((record->style & BS_BITMAP) != 0 && record->image != nullptr) {
-            GetObjectA(record->image, sizeof(description), &description);
-        }
-        return SIZE{description.bmWidth, description.bmHeight};
-    }
+    if ((record->style & (BS_ICON | BS_BITMAP)) != 0)
+        return ImageSize(record->image);
     wchar_t text[kMaxCaption + 1] = {};
     GetWindowTextW(record->window, text, kMaxCaption + 1);
     RECT measured = {};
@@ -665,7 +700,13 @@ SIZE ContentExtent(const PUSHBUTTONDATA* record) {
     SelectedObject font(dc, record->font);
     UINT lines = (record->style & BS_MULTILINE) != 0 ? 0u : UINT(DT_SINGLELINE);
     DrawTextW(dc, text, -1, &measured, DT_CALCRECT | lines);
-    return SIZE{measured.right - measured.left, measured.bottom - measured.top};
+    SIZE extent = {measured.right - measured.left, measured.bottom - measured.top};
+    if (HasImageBeside(record)) {
+        SIZE image = ImageSize(record->image);
+        extent.cx += image.cx + kImageGap;
+        extent.cy = std::max(extent.cy, image.cy);
+    }
+    return extent;
 }
 
 } // namespace

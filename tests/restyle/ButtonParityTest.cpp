@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -159,9 +160,15 @@ LRESULT DeliberateAnswer(Context context, const ButtonType& type, const Step& st
     case BCM_GETSPLITINFO: return FALSE;
     case BM_SETIMAGE:
     case BM_GETIMAGE: {
+        // Check boxes show no image; a push button an image of its face's kind, or any
+        // beside its caption.
+        DWORD kind = type.style & BS_TYPEMASK;
+        bool checkBox = (kind >= BS_CHECKBOX && kind <= BS_AUTO3STATE) || kind == BS_AUTORADIOBUTTON;
+        if (checkBox && (type.style & BS_PUSHLIKE) == 0)
+            return 0;
         bool face = (step.wParam == IMAGE_ICON && (type.style & BS_ICON) != 0) ||
                     (step.wParam == IMAGE_BITMAP && (type.style & BS_BITMAP) != 0);
-        return face ? -1 : 0;
+        return face || (type.style & (BS_ICON | BS_BITMAP)) == 0 ? -1 : 0;
     }
     default: return -1;
     }
@@ -489,6 +496,38 @@ TEST_P(ButtonParityTest, CustomDrawAnswersAreHonoured) {
     }
     EXPECT_NE(std::string::npos,
               Join(Run(BS_PUSHBUTTON, {"paint", {Do(Act::PaintWithDc)}}, false).painting).find("stage 2;"));
+}
+
+// The version 6 button's image beside the caption: shown before it, and measured.
+TEST_P(ButtonParityTest, ImageBesideTheCaptionIsDrawnAndMeasured) {
+    if (GetParam().context != Context::CommonControls6)
+        GTEST_SKIP() << "user32's button takes no image beside its caption";
+    HWND button = Create(BS_PUSHBUTTON, false);
+    SetWindowTextW(button, L"A caption wider than three heights");
+    SIZE plain = {};
+    SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&plain));
+    std::vector<uint32_t> pixels(size_t(10) * 10, 0xFF00FF00);
+    HBITMAP image = MakeDib(10, 10, pixels);
+    EXPECT_EQ(0, Message(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image)));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(image), Message(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+    EXPECT_EQ(0, Message(button, BM_GETIMAGE, IMAGE_ICON, 0));
+    SIZE widened = {};
+    SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&widened));
+    EXPECT_GE(widened.cx, plain.cx + 10);
+    SetWindowTextW(button, L"Go");
+    DibSurface surface(120, 30);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    int green = 0, greenLeft = 120;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (surface.Colour(x, y) == RGB(0, 255, 0)) {
+                ++green;
+                greenLeft = std::min(greenLeft, x);
+            }
+    EXPECT_EQ(100, green);
+    EXPECT_EQ(3, greenLeft); // at the content's left edge
+    DestroyWindow(button);
+    DeleteObject(image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ButtonParityTest,
