@@ -77,6 +77,12 @@ TEST(RestyledControlsTest, GroupBoxOfARestyledDialogDrawsItsFrameAroundTheCaptio
     EXPECT_EQ(RGB(0, 120, 240), surface.Colour(199, 50));
     EXPECT_EQ(RGB(0, 120, 240), surface.Colour(100, 99));
     EXPECT_NE(RGB(0, 120, 240), surface.Colour(12, top));
+    // The same into a DC given with WM_PAINT.
+    DibSurface given(200, 100);
+    given.Fill(0xFFFFFFFF);
+    EXPECT_EQ(0, SendMessageW(group, WM_PAINT, reinterpret_cast<WPARAM>(given.dc()), 0));
+    EXPECT_EQ(RGB(0, 120, 240), given.Colour(0, 50));
+    EXPECT_EQ(RGB(0, 120, 240), given.Colour(100, 99));
     g_Colors.Dialog.GroupFrame = savedFrame;
     DestroyWindow(group);
 }
@@ -99,20 +105,5 @@ TEST(RestyledControlsTest, GroupBoxPassesItsChildrensColourRequestToTheDialog) {
                            reinterpret_cast<LPARAM>(child)),
               answer);
     ReleaseDC(group, dc);
-    DestroyWindow(group);
-}
-
-TEST(RestyledControlsTest, GroupBoxPaintsIntoADcGivenWithWmPaint) {
-    TakeOverButtonClass();
-    RestyledParent parent;
-    COLORREF savedFrame = g_Colors.Dialog.GroupFrame;
-    g_Colors.Dialog.GroupFrame = RGB(0, 120, 240);
-    HWND group = CreateButton(parent.hwnd(), BS_GROUPBOX, L"Caption", 51, 200, 100);
-    DibSurface surface(200, 100);
-    surface.Fill(0xFFFFFFFF);
-    EXPECT_EQ(0, SendMessageW(group, WM_PAINT, reinterpret_cast<WPARAM>(surface.dc()), 0));
-    EXPECT_EQ(RGB(0, 120, 240), surface.Colour(0, 50));
-    EXPECT_EQ(RGB(0, 120, 240), surface.Colour(100, 99));
-    g_Colors.Dialog.GroupFrame = savedFrame;
     DestroyWindow(group);
 }
