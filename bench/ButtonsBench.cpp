@@ -4,6 +4,9 @@
 //   by a WM_COMMAND posted once its WM_INITDIALOG has run.
 //   Painting a push button from the theme image against painting the stock button
 //   (goal: at most 2 times).
+//   Messages a program sends (BM_SETSTATE, BM_GETSTATE, WM_GETDLGCODE, BM_GETCHECK) to a
+//   button on the stock road of the taken-over class, and to the library's push button,
+//   against a stock button made before the takeover (goal for the stock road: 1 time).
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "KalvoxLibrary.h"
@@ -41,6 +44,18 @@ void TakeOverButtonClass() {
         SetClassLongPtrW(dummy, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonClassProc)));
     SetStockClassProc(RestyledClass::Button, stock);
     DestroyWindow(dummy);
+}
+
+double MessageTime(HWND button) {
+    return Measure(
+        [&] {
+            SendMessageW(button, BM_SETSTATE, TRUE, 0);
+            SendMessageW(button, BM_GETSTATE, 0, 0);
+            SendMessageW(button, BM_SETSTATE, FALSE, 0);
+            SendMessageW(button, WM_GETDLGCODE, 0, 0);
+            SendMessageW(button, BM_GETCHECK, 0, 0);
+        },
+        15, 400);
 }
 
 double PaintTime(HWND button, HDC dc) {
@@ -100,6 +115,26 @@ int main(int argc, char** argv) {
     std::printf("Push button paint, stock:               %8.4f ms\n", stockPaint);
     std::printf("Push button paint, theme image:         %8.4f ms  (%.2f x stock; goal <= 2.00)\n", ownPaint,
                 ownPaint / stockPaint);
+    // An owner-drawn button keeps the stock procedure behind the class procedure.
+    HWND stockRoad = CreateWindowExW(0, L"Button", L"Apply", WS_CHILD | BS_OWNERDRAW, 0, 60, 88, 26, parent,
+                                     nullptr, nullptr, nullptr);
+    HWND stockOwnerDrawn = nullptr;
+    {
+        // The same type made with the stock class procedure, for the comparison.
+        WNDPROC stockProc = GetStockClassProc(RestyledClass::Button);
+        SetClassLongPtrW(stockRoad, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(stockProc));
+        stockOwnerDrawn = CreateWindowExW(0, L"Button", L"Apply", WS_CHILD | BS_OWNERDRAW, 0, 60, 88, 26,
+                                          parent, nullptr, nullptr, nullptr);
+        SetClassLongPtrW(stockRoad, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ButtonClassProc));
+    }
+    double stockMessages = MessageTime(stockOwnerDrawn);
+    double roadMessages = MessageTime(stockRoad);
+    double ownMessages = MessageTime(ownButton);
+    std::printf("Button messages, stock button:           %8.4f ms\n", stockMessages);
+    std::printf("Button messages, stock road:             %8.4f ms  (%.2f x stock; goal 1.00)\n",
+                roadMessages, roadMessages / stockMessages);
+    std::printf("Button messages, library push button:    %8.4f ms  (%.2f x stock)\n", ownMessages,
+                ownMessages / stockMessages);
     DestroyWindow(parent);
     kalShutdown();
     LibraryProcessDetach();

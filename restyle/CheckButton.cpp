@@ -1,5 +1,6 @@
 #include "restyle/CheckButton.h"
 
+#include "restyle/ButtonClass.h"
 #include "restyle/ChildBackground.h"
 #include "restyle/UxThemeAccess.h"
 
@@ -9,15 +10,15 @@
 
 #include "KalvoxTheme.h"
 
+#include <commctrl.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 #include <windowsx.h>
 
-#include <new>
+#include <algorithm>
 
-// BM_GETSTATE hands out the low four bits as they are.
-static_assert(kCheckChecked == BST_CHECKED && kCheckIndeterminate == BST_INDETERMINATE &&
-              kCheckButtonDown == BST_PUSHED && kCheckFocus == BST_FOCUS);
+// BM_GETCHECK hands out the low two bits as they are.
+static_assert(kCheckChecked == BST_CHECKED && kCheckIndeterminate == BST_INDETERMINATE);
 
 namespace {
 
@@ -42,9 +43,16 @@ DWORD TypeOf(const BUTTONDATA* record) {
     return ButtonType(record->style);
 }
 
-// The parent's static colour, or over a restyled dialog the slice of its gradient.
+DWORD CheckOf(const BUTTONDATA* record) {
+    return record->state & (kCheckChecked | kCheckIndeterminate);
+}
+
+// The parent's static colour, or over a restyled dialog the slice of its gradient. A
+// disabled box's caption is grey on either: the gradient sets the theme's grey, the
+// parent's own colours would leave the enabled text colour.
 void PaintBackground(HWND window, HDC dc, const RECT& rect) {
-    PaintChildBackground(window, dc, &rect);
+    if (!PaintChildBackground(window, dc, &rect) && !IsWindowEnabled(window))
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
 }
 
 UINT CheckButton_GetTextFlags(const BUTTONDATA* record) {
@@ -168,16 +176,6 @@ void CheckButton_SetPushed(BUTTONDATA* record, bool on) {
     PaintGlyphNow(record, kPaintGlyph);
 }
 
-void CheckButton_SetStyle(BUTTONDATA* record, WPARAM type, LPARAM redraw) {
-    if (!IsCheckButtonType(ButtonType(static_cast<DWORD>(type))))
-        return;
-    LONG style = GetWindowLongA(record->window, GWL_STYLE);
-    SetWindowLongA(record->window, GWL_STYLE, static_cast<LONG>((style & ~BS_TYPEMASK) | ButtonType(type)));
-    record->style = static_cast<DWORD>(GetWindowLongA(record->window, GWL_STYLE));
-    if (redraw != 0)
-        InvalidateRect(record->window, nullptr, FALSE);
-}
-
 bool InsideClient(HWND window, int x, int y) {
     RECT client = {};
     GetClientRect(window, &client);
@@ -203,7 +201,7 @@ void CheckButton_OnMouseMove(BUTTONDATA* record, int x, int y, WPARAM keys) {
             record->tracking = TrackMouseEvent(&track) ? 1 : 0;
         }
     } else if ((keys & MK_LBUTTON) != 0) {
-        CheckButton_SetPushed(record, inside);
+        SendButtonPressed(record->window, inside);
     }
 }
 
@@ -225,23 +223,7 @@ void CheckButton_OnLButtonDown(BUTTONDATA* record, bool doubleClick) {
     SetCapture(record->window);
     SetFocus(record->window);
     record->state |= kCheckButtonDown;
-    CheckButton_SetPushed(record, true);
-}
-
-void ApplyAutomaticChange(BUTTONDATA* record) {
-    DWORD check = record->state & (kCheckChecked | kCheckIndeterminate);
-    switch (TypeOf(record)) {
-    case BS_AUTOCHECKBOX:
-        CheckButton_SetCheck(record, check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
-        break;
-    case BS_AUTO3STATE:
-        CheckButton_SetCheck(record, check == BST_UNCHECKED ? BST_CHECKED
-                                     : check == BST_CHECKED ? BST_INDETERMINATE
-                                                            : BST_UNCHECKED);
-        break;
-    case BS_AUTORADIOBUTTON: CheckButton_SetCheck(record, BST_CHECKED); break;
-    default: break;
-    }
+    SendButtonPressed(record->window, true);
 }
 
 void CheckButton_OnLButtonUp(BUTTONDATA* record, int x, int y) {
@@ -252,19 +234,26 @@ void CheckButton_OnLButtonUp(BUTTONDATA* record, int x, int y) {
         ReleaseOwnCapture(record->window);
         return;
     }
-    CheckButton_SetPushed(record, false);
-    ReleaseOwnCapture(record->window);
-    if (!InsideClient(record->window, x, y))
-        return;
-    ApplyAutomaticChange(record);
-    NotifyButtonParent(record, BN_CLICKED);
+    CompleteButtonPress(record, CheckOf(record), InsideClient(record->window, x, y));
+}
+
+void CheckButton_OnSpaceDown(BUTTONDATA* record) {
+    record->state |= kCheckButtonDown;
+    SetCapture(record->window);
+    SendButtonPressed(record->window, true);
+}
+
+LRESULT CheckButton_GetState(const BUTTONDATA* record) {
+    return CheckOf(record) | ((record->state & kCheckPushed) != 0 ? BST_PUSHED : 0) |
+           ((record->state & kCheckFocus) != 0 ? BST_FOCUS : 0) |
+           ((record->state & kCheckButtonDown) != 0 ? kButtonDownState : 0);
 }
 
 void CheckButton_OnCaptureChanged(BUTTONDATA* record) {
     if ((record->state & kCheckButtonDown) == 0)
         return;
     record->state &= ~kCheckButtonDown;
-    CheckButton_SetPushed(record, false);
+    SendButtonPressed(record->window, false);
 }
 
 void CheckButton_OnSetFocus(BUTTONDATA* record) {
@@ -283,32 +272,38 @@ void CheckButton_OnKillFocus(BUTTONDATA* record) {
         NotifyButtonParent(record, BN_KILLFOCUS);
 }
 
-LRESULT CheckButton_NcCreate(HWND window, LPARAM lParam) {
-    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* record = new (std::nothrow) BUTTONDATA{};
-    if (record == nullptr)
-        return FALSE;
-    record->window = window;
-    record->style = create->style;
-    record->defaultProc = IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA;
-    SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(record));
-    return record->defaultProc(window, WM_NCCREATE, 0, lParam);
-}
-
+// The class procedure keeps only types this procedure serves.
 LRESULT CheckButton_OnStyleChanged(BUTTONDATA* record, WPARAM index, LPARAM lParam) {
-    if (index == static_cast<WPARAM>(GWL_STYLE)) {
-        auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
-        if (!IsCheckButtonType(ButtonType(change->styleNew)))
-            change->styleNew = (change->styleNew & ~BS_TYPEMASK) | ButtonType(change->styleOld);
-        record->style = change->styleNew;
-    }
+    if (index == static_cast<WPARAM>(GWL_STYLE))
+        record->style = reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew;
     return 0;
 }
 
-LRESULT CheckButton_OnPaint(HWND window, BUTTONDATA* record) {
+UINT CustomDrawState(const BUTTONDATA* record) {
+    return ((record->state & kCheckPushed) != 0 ? UINT(CDIS_SELECTED) : 0) |
+           ((record->state & kCheckFocus) != 0 ? UINT(CDIS_FOCUS) : 0) |
+           ((record->state & kCheckHot) != 0 ? UINT(CDIS_HOT) : 0) |
+           (IsWindowEnabled(record->window) ? 0 : UINT(CDIS_DISABLED));
+}
+
+void CheckButton_PaintMessage(BUTTONDATA* record, HDC dc) {
+    UINT itemState = CustomDrawState(record);
+    UINT answer = BeginButtonCustomDraw(record, dc, itemState);
+    if ((answer & CDRF_SKIPDEFAULT) == 0)
+        CheckButton_Paint(record, dc, kPaintAll);
+    EndButtonCustomDraw(record, dc, itemState, answer);
+}
+
+// A DC in wParam is painted into, as parents that draw their children into their own
+// buffers expect.
+LRESULT CheckButton_OnPaint(HWND window, BUTTONDATA* record, HDC given) {
+    if (given != nullptr) {
+        CheckButton_PaintMessage(record, given);
+        return 0;
+    }
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    CheckButton_Paint(record, dc, kPaintAll);
+    CheckButton_PaintMessage(record, dc);
     EndPaint(window, &paint);
     return 0;
 }
@@ -320,27 +315,35 @@ LRESULT CheckButton_Click(BUTTONDATA* record) {
     return 0;
 }
 
+// The glyph, the gap and the caption as drawn, in the button's font.
 LRESULT CheckButton_GetIdealSize(const BUTTONDATA* record, SIZE* size) {
-    RECT rect = {};
-    if (size == nullptr || !GetWindowRect(record->window, &rect))
+    if (size == nullptr)
         return 0;
-    *size = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+    wchar_t caption[kMaxCaption + 1] = {};
+    int length = GetWindowTextW(record->window, caption, kMaxCaption + 1);
+    RECT measured = {};
+    if (length > 0) {
+        WindowDC dc(record->window);
+        SelectedObject font(dc, record->font);
+        UINT flags = (record->style & BS_MULTILINE) != 0 ? 0u : UINT(DT_SINGLELINE);
+        DrawTextW(dc, caption, length, &measured, flags | DT_CALCRECT);
+    }
+    SIZE glyph = CheckGlyphSize();
+    int textWidth = measured.right - measured.left, textHeight = measured.bottom - measured.top;
+    // The caption is drawn one pixel in from its area, and the focus frame around it.
+    int width = glyph.cx + (length > 0 ? kTextGap + textWidth + 3 : 0);
+    int height = std::max(int(glyph.cy), textHeight + 2);
+    *size = SIZE{width, height};
     return 1;
 }
 
-LRESULT DispatchCheckButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        return CheckButton_NcCreate(window, lParam);
-    auto* record = reinterpret_cast<BUTTONDATA*>(GetWindowLongPtrA(window, 0));
-    if (record == nullptr)
-        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+LRESULT DispatchCheckButton(BUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = record->window;
     int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
+    case WM_NCCREATE: return record->defaultProc(window, WM_NCCREATE, 0, lParam);
     case WM_CREATE: return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrA(window, 0, 0);
-        delete record;
-        return 0;
+    case WM_NCDESTROY: return 0; // the class procedure frees the record
     case WM_STYLECHANGED: return CheckButton_OnStyleChanged(record, wParam, lParam);
     case WM_SETFONT:
         record->font = reinterpret_cast<HFONT>(wParam);
@@ -359,8 +362,8 @@ LRESULT DispatchCheckButton(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return CheckButton_OnPaint(window, record);
-    case WM_PRINTCLIENT: CheckButton_Paint(record, reinterpret_cast<HDC>(wParam), kPaintAll); return 0;
+    case WM_PAINT: return CheckButton_OnPaint(window, record, reinterpret_cast<HDC>(wParam));
+    case WM_PRINTCLIENT: CheckButton_PaintMessage(record, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_MOUSEMOVE: CheckButton_OnMouseMove(record, x, y, wParam); return 0;
     case WM_MOUSELEAVE: CheckButton_OnMouseLeave(record); return 0;
     case WM_LBUTTONDOWN:
@@ -370,24 +373,23 @@ LRESULT DispatchCheckButton(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETFOCUS: CheckButton_OnSetFocus(record); return 0;
     case WM_KILLFOCUS: CheckButton_OnKillFocus(record); return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE) {
-            CheckButton_SetPushed(record, true);
-            record->state |= kCheckButtonDown;
-        }
+        if (wParam == VK_SPACE)
+            CheckButton_OnSpaceDown(record);
         return 0;
     case WM_KEYUP:
         if (wParam == VK_SPACE)
             CheckButton_OnLButtonUp(record, 0, 0);
         return 0;
-    case WM_GETDLGCODE: return DLGC_BUTTON | (IsRadioType(TypeOf(record)) ? DLGC_RADIOBUTTON : 0);
-    case BM_GETCHECK: return record->state & (kCheckChecked | kCheckIndeterminate);
+    case WM_GETDLGCODE: return ButtonDialogCode(record->style);
+    case BM_GETCHECK: return CheckOf(record);
     case BM_SETCHECK: CheckButton_SetCheck(record, wParam); return 0;
-    case BM_GETSTATE: return record->state & 0xF;
+    case BM_GETSTATE: return CheckButton_GetState(record);
     case BM_SETSTATE: CheckButton_SetPushed(record, wParam != 0); return 0;
-    case BM_SETSTYLE: CheckButton_SetStyle(record, wParam, lParam); return 0;
+    case BM_SETSTYLE: SetButtonType(window, wParam, lParam); return 0;
     case BM_CLICK: return CheckButton_Click(record);
     case BCM_GETIDEALSIZE: return CheckButton_GetIdealSize(record, reinterpret_cast<SIZE*>(lParam));
-    default: return record->defaultProc(window, message, wParam, lParam);
+    default:
+        return IsRefusedButtonMessage(message) ? FALSE : record->defaultProc(window, message, wParam, lParam);
     }
 }
 
@@ -409,23 +411,100 @@ SIZE CheckGlyphSize() {
     return GetCheckBoxGlyphSize();
 }
 
+void CheckButton_InitRecord(BUTTONDATA* record, HWND window, DWORD style) {
+    record->window = window;
+    record->style = style;
+    record->defaultProc = IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA;
+}
+
 void CheckButton_SetCheck(BUTTONDATA* record, WPARAM value) {
-    DWORD type = TypeOf(record);
-    DWORD check = value != 0 ? BST_CHECKED : BST_UNCHECKED;
-    if (IsThreeStateType(type) && value == BST_INDETERMINATE)
-        check = BST_INDETERMINATE;
-    if (IsRadioType(type)) {
-        LONG style = GetWindowLongA(record->window, GWL_STYLE);
-        LONG wanted = check != 0 ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
-        if (wanted != style)
-            SetWindowLongA(record->window, GWL_STYLE, wanted);
-    }
-    if ((record->state & (kCheckChecked | kCheckIndeterminate)) != check) {
+    HWND window = record->window;
+    DWORD check = PrepareButtonCheck(window, record->style, value);
+    if (CheckOf(record) != check) {
         record->state = (record->state & ~(kCheckChecked | kCheckIndeterminate)) | check;
         PaintGlyphNow(record, kPaintGlyph);
     }
-    if (type == BS_AUTORADIOBUTTON && check == BST_CHECKED)
-        UncheckRadioGroup(record->window);
+    FinishButtonCheck(window, record->style, check);
+}
+
+LRESULT ButtonDialogCode(DWORD style) {
+    switch (ButtonType(style)) {
+    case BS_PUSHBUTTON:
+    case BS_USERBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX: return DLGC_STATIC;
+    default: return DLGC_BUTTON;
+    }
+}
+
+DWORD PrepareButtonCheck(HWND window, DWORD style, WPARAM value) {
+    DWORD type = ButtonType(style);
+    WPARAM most = IsThreeStateType(type) ? BST_INDETERMINATE : IsCheckButtonType(type) ? BST_CHECKED : 0;
+    auto check = static_cast<DWORD>(std::min(value, most));
+    if (IsRadioType(type)) {
+        LONG now = GetWindowLongA(window, GWL_STYLE);
+        LONG wanted = check != 0 ? (now | WS_TABSTOP) : (now & ~WS_TABSTOP);
+        if (wanted != now)
+            SetWindowLongA(window, GWL_STYLE, wanted);
+    }
+    return check;
+}
+
+void FinishButtonCheck(HWND window, DWORD style, DWORD check) {
+    if (ButtonType(style) == BS_AUTORADIOBUTTON && check == BST_CHECKED)
+        UncheckRadioGroup(window);
+}
+
+bool NextAutomaticCheck(DWORD style, DWORD check, DWORD* next) {
+    switch (ButtonType(style)) {
+    case BS_AUTOCHECKBOX: *next = check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; return true;
+    case BS_AUTO3STATE:
+        *next = check == BST_UNCHECKED ? BST_CHECKED
+                : check == BST_CHECKED ? BST_INDETERMINATE
+                                       : BST_UNCHECKED;
+        return true;
+    case BS_AUTORADIOBUTTON: *next = BST_CHECKED; return true;
+    default: return false;
+    }
+}
+
+void SendButtonPressed(HWND window, bool on) {
+    SendMessageW(window, BM_SETSTATE, on ? TRUE : FALSE, 0);
+}
+
+void CompleteButtonPress(const PUSHBUTTONHEAD* record, DWORD check, bool inside) {
+    HWND window = record->window;
+    SendButtonPressed(window, false);
+    if (GetCapture() == window)
+        ReleaseCapture();
+    if (!inside)
+        return;
+    DWORD next = 0;
+    if (NextAutomaticCheck(record->style, check, &next))
+        SendMessageW(window, BM_SETCHECK, next, 0);
+    NotifyButtonParent(record, BN_CLICKED);
+}
+
+// The stock button keeps what the library's cannot show; refusing is the honest answer.
+bool IsRefusedButtonMessage(UINT message) {
+    switch (message) {
+    case BCM_SETIMAGELIST:
+    case BCM_GETIMAGELIST:
+    case BCM_SETTEXTMARGIN:
+    case BCM_GETTEXTMARGIN:
+    case BCM_SETSPLITINFO:
+    case BCM_GETSPLITINFO: return true;
+    default: return false;
+    }
+}
+
+void SetButtonType(HWND window, WPARAM type, LPARAM redraw) {
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & ~BS_TYPEMASK) | ButtonType(DWORD(type))));
+    if (redraw != 0)
+        InvalidateRect(window, nullptr, TRUE);
 }
 
 void UncheckRadioGroup(HWND window) {
@@ -493,10 +572,17 @@ void CheckButton_Paint(BUTTONDATA* record, HDC dc, int mode) {
     RestoreDC(dc, saved);
 }
 
-LRESULT CALLBACK CheckButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CheckButton_Message(BUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
-        return DispatchCheckButton(window, message, wParam, lParam);
+        return DispatchCheckButton(record, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
+}
+
+LRESULT CALLBACK CheckButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    BUTTONDATA* record = FindCheckButtonData(window);
+    if (record == nullptr)
+        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+    return CheckButton_Message(record, message, wParam, lParam);
 }

@@ -34,7 +34,7 @@ void FillRootGradient(HWND child, HDC dc) {
     FillRootGradientRect(child, dc, &client);
 }
 
-void PaintChildBackground(HWND child, HDC dc, const RECT* rect) {
+bool PaintChildBackground(HWND child, HDC dc, const RECT* rect) {
     auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
         GetParent(child), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child)));
     if (brush == GetSysColorBrush(COLOR_3DFACE) && ThemeGivesDialogBackground() &&
@@ -42,8 +42,9 @@ void PaintChildBackground(HWND child, HDC dc, const RECT* rect) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, IsWindowEnabled(child) ? g_Colors.Dialog.Text : g_Colors.Dialog.GrayText);
         FillRootGradientRect(child, dc, rect);
-        return;
+        return true;
     }
     if (brush != nullptr)
         FillRect(dc, rect, brush);
+    return false;
 }

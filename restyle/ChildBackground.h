@@ -9,5 +9,5 @@ void FillRootGradient(HWND child, HDC dc);
 // The slice over one rectangle of the child's client area.
 void FillRootGradientRect(HWND child, HDC dc, const RECT* rect);
 // The parent's static colour when it gives one, else the gradient slice with the DC's
-// colours set for text over it.
-void PaintChildBackground(HWND child, HDC dc, const RECT* rect);
+// colours set for text over it; true in that second case.
+bool PaintChildBackground(HWND child, HDC dc, const RECT* rect);

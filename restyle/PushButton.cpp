@@ -1,5 +1,8 @@
 #include "restyle/PushButton.h"
 
+#include "restyle/ButtonClass.h"
+#include "restyle/CheckButton.h"
+
 #include "core/Background.h"
 #include "core/ComponentRegistry.h"
 #include "core/GdiHolders.h"
@@ -31,6 +34,7 @@ namespace {
 constexpr int kFrameCount = 5;
 constexpr int kMaxCaption = 256;
 constexpr int kShieldSize = 16;
+constexpr int kImageGap = 2; // between an image beside the caption and the caption
 constexpr DWORD kClickPauseMs = 100;
 
 // Margins in the theme are left, right, top, bottom.
@@ -42,6 +46,20 @@ DWORD ButtonType(DWORD style) {
 
 bool IsDefaultType(const PUSHBUTTONDATA* record) {
     return ButtonType(record->style) == BS_DEFPUSHBUTTON;
+}
+
+bool IsOwnerDrawn(const PUSHBUTTONDATA* record) {
+    return ButtonType(record->style) == BS_OWNERDRAW;
+}
+
+// A checked push-like check box is drawn down.
+bool IsDrawnDown(const PUSHBUTTONDATA* record) {
+    return (record->state & (kPushPressed | kPushChecked)) != 0;
+}
+
+DWORD CheckOf(const PUSHBUTTONDATA* record) {
+    return ((record->state & kPushChecked) != 0 ? DWORD(BST_CHECKED) : 0) |
+           ((record->state & kPushIndeterminate) != 0 ? DWORD(BST_INDETERMINATE) : 0);
 }
 
 void RedrawNow(HWND window) {
@@ -206,7 +224,7 @@ void DrawShield(HDC dc, RECT& content) {
 int IconState(const PUSHBUTTONDATA* record) {
     if (!IsWindowEnabled(record->window))
         return 3;
-    if ((record->state & kPushPressed) != 0)
+    if (IsDrawnDown(record))
         return 2;
     if ((record->state & kPushHot) != 0)
         return 1;
@@ -273,6 +291,46 @@ void DrawBitmapFace(const PUSHBUTTONDATA* record, HDC dc, const RECT& content) {
                     IsWindowEnabled(record->window) ? 0u : UINT(kAlphaBitmapDisabled), &source);
 }
 
+bool IsBitmapImage(HANDLE image) {
+    return GetObjectType(image) == OBJ_BITMAP;
+}
+
+// An icon's size from its bitmaps, a bitmap's its own.
+SIZE ImageSize(HANDLE image) {
+    BITMAP description = {};
+    if (image == nullptr)
+        return SIZE{0, 0};
+    if (IsBitmapImage(image)) {
+        GetObjectA(image, sizeof(description), &description);
+        return SIZE{description.bmWidth, description.bmHeight};
+    }
+    ICONINFO info = {};
+    if (!GetIconInfo(static_cast<HICON>(image), &info))
+        return SIZE{0, 0};
+    GdiObject<HBITMAP> colour(info.hbmColor), mask(info.hbmMask);
+    GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(description), &description);
+    if (info.hbmColor == nullptr)
+        description.bmHeight /= 2; // a monochrome icon stacks its mask over its image
+    return SIZE{description.bmWidth, description.bmHeight};
+}
+
+bool HasImageBeside(const PUSHBUTTONDATA* record) {
+    return (record->style & (BS_ICON | BS_BITMAP)) == 0 && record->image != nullptr;
+}
+
+// An image given to a text button goes before the caption, where the strip icon goes.
+void DrawImageBeside(const PUSHBUTTONDATA* record, HDC dc, RECT& content) {
+    if (!HasImageBeside(record))
+        return;
+    SIZE size = ImageSize(record->image);
+    RECT cell = {content.left, content.top, content.left + size.cx, content.bottom};
+    if (IsBitmapImage(record->image))
+        DrawBitmapFace(record, dc, cell);
+    else
+        DrawIconFace(record, dc, cell);
+    content.left = cell.right + kImageGap;
+}
+
 void DrawCaption(const PUSHBUTTONDATA* record, HDC dc, UINT flags, LRESULT uiState, COLORREF colour,
                  RECT& content) {
     wchar_t text[kMaxCaption + 1] = {};
@@ -313,32 +371,14 @@ void PushButton_AutoSize(PUSHBUTTONDATA* record, WPARAM flags, LRESULT& width) {
     width = ideal.cx;
 }
 
-LRESULT PushButton_NcCreate(HWND window, LPARAM lParam) {
-    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* record = new (std::nothrow) PUSHBUTTONDATA{};
-    if (record == nullptr)
-        return FALSE;
-    record->window = window;
-    record->style = create->style;
-    record->iconIndex = -1;
-    record->defaultProc = IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA;
-    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(record));
-    return record->defaultProc(window, WM_NCCREATE, 0, lParam);
+LRESULT PushButton_NcCreate(PUSHBUTTONDATA* record, LPARAM lParam) {
+    return record->defaultProc(record->window, WM_NCCREATE, 0, lParam);
 }
 
-LRESULT PushButton_NcDestroy(HWND window, PUSHBUTTONDATA* record) {
-    SetWindowLongPtrW(window, 0, 0);
-    delete record;
-    return 0;
-}
-
+// The class procedure keeps only types this procedure serves.
 LRESULT PushButton_OnStyleChanged(PUSHBUTTONDATA* record, WPARAM index, LPARAM lParam) {
-    if (index == static_cast<WPARAM>(GWL_STYLE)) {
-        auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
-        if (ButtonType(change->styleNew) > BS_DEFPUSHBUTTON)
-            change->styleNew = (change->styleNew & ~BS_TYPEMASK) | ButtonType(change->styleOld);
-        record->style = change->styleNew;
-    }
+    if (index == static_cast<WPARAM>(GWL_STYLE))
+        record->style = reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew;
     return 0;
 }
 
@@ -366,7 +406,7 @@ void PushButton_OnMouseMove(PUSHBUTTONDATA* record, int x, int y, WPARAM keys) {
             record->tracking = TrackMouseEvent(&track) ? 1 : 0;
         }
     } else if ((keys & MK_LBUTTON) != 0) {
-        PushButton_SetPressed(record, inside);
+        SendButtonPressed(record->window, inside);
     }
 }
 
@@ -383,14 +423,15 @@ void PushButton_OnMouseLeave(PUSHBUTTONDATA* record) {
 void PushButton_OnLButtonDown(PUSHBUTTONDATA* record, bool doubleClick, int x, int y) {
     if (!Inside(record, x, y))
         return;
-    if (doubleClick && (record->style & BS_NOTIFY) != 0) {
+    DWORD type = ButtonType(record->style);
+    if (doubleClick && ((record->style & BS_NOTIFY) != 0 || type == BS_RADIOBUTTON || type == BS_OWNERDRAW)) {
         NotifyButtonParent(record, BN_DOUBLECLICKED);
         return;
     }
     SetCapture(record->window);
     SetFocus(record->window);
     record->state |= kPushButtonDown;
-    PushButton_SetPressed(record, true);
+    SendButtonPressed(record->window, true);
 }
 
 void ReleaseOwnCapture(HWND window) {
@@ -406,16 +447,22 @@ void PushButton_OnLButtonUp(PUSHBUTTONDATA* record, int x, int y) {
         ReleaseOwnCapture(record->window);
         return;
     }
-    PushButton_SetPressed(record, false);
-    ReleaseOwnCapture(record->window);
-    if (Inside(record, x, y))
-        NotifyButtonParent(record, BN_CLICKED);
+    CompleteButtonPress(record, CheckOf(record), Inside(record, x, y));
+}
+
+// A press cut short by a lost capture (or focus) is cancelled through BM_SETSTATE.
+void PushButton_OnCaptureLost(PUSHBUTTONDATA* record) {
+    if ((record->state & kPushButtonDown) == 0)
+        return;
+    record->state &= ~kPushButtonDown;
+    SendButtonPressed(record->window, false);
 }
 
 LRESULT PushButton_OnKeyDown(PUSHBUTTONDATA* record, WPARAM key) {
     if (key == VK_SPACE) {
-        PushButton_SetPressed(record, true);
         record->state |= kPushButtonDown;
+        SetCapture(record->window);
+        SendButtonPressed(record->window, true);
     }
     return 0;
 }
@@ -427,19 +474,55 @@ LRESULT PushButton_OnKeyUp(PUSHBUTTONDATA* record, WPARAM key) {
 }
 
 LRESULT PushButton_GetState(const PUSHBUTTONDATA* record) {
-    return ((record->state & kPushFocus) != 0 ? BST_FOCUS : 0) |
-           ((record->state & kPushPressed) != 0 ? BST_PUSHED : 0);
+    return CheckOf(record) | ((record->state & kPushFocus) != 0 ? BST_FOCUS : 0) |
+           ((record->state & kPushPressed) != 0 ? BST_PUSHED : 0) |
+           ((record->state & kPushButtonDown) != 0 ? kButtonDownState : 0);
 }
 
-LRESULT PushButton_SetStyle(PUSHBUTTONDATA* record, WPARAM type, LPARAM redraw) {
-    if (ButtonType(static_cast<DWORD>(type)) > BS_DEFPUSHBUTTON)
-        return 0;
-    LONG style = GetWindowLongA(record->window, GWL_STYLE);
-    SetWindowLongA(record->window, GWL_STYLE, static_cast<LONG>((style & ~BS_TYPEMASK) | ButtonType(type)));
-    record->style = static_cast<DWORD>(GetWindowLongA(record->window, GWL_STYLE));
-    if (redraw != 0)
-        RedrawNow(record->window);
+LRESULT PushButton_SetCheck(PUSHBUTTONDATA* record, WPARAM value) {
+    HWND window = record->window;
+    DWORD check = PrepareButtonCheck(window, record->style, value);
+    DWORD bits = (check == BST_CHECKED ? DWORD(kPushChecked) : 0) |
+                 (check == BST_INDETERMINATE ? DWORD(kPushIndeterminate) : 0);
+    if ((record->state & (kPushChecked | kPushIndeterminate)) != bits) {
+        record->state = (record->state & ~(kPushChecked | kPushIndeterminate)) | bits;
+        Invalidate(window);
+    }
+    FinishButtonCheck(window, record->style, check);
     return 0;
+}
+
+// An owner-drawn button is drawn by its parent, from the button's state.
+void PushButton_DrawItem(const PUSHBUTTONDATA* record, HDC dc) {
+    HWND window = record->window;
+    UINT id = static_cast<UINT>(GetWindowLongPtrW(window, GWLP_ID));
+    UINT state = ((record->state & kPushPressed) != 0 ? UINT(ODS_SELECTED) : 0) |
+                 ((record->state & kPushFocus) != 0 ? UINT(ODS_FOCUS) : 0) |
+                 (IsWindowEnabled(window) ? 0 : UINT(ODS_DISABLED));
+    DRAWITEMSTRUCT item = {ODT_BUTTON, id, 0, ODA_DRAWENTIRE, state, window, dc, record->clientRect, 0};
+    SendMessageW(GetParent(window), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&item));
+}
+
+UINT CustomDrawState(const PUSHBUTTONDATA* record) {
+    return ((record->state & kPushPressed) != 0 ? UINT(CDIS_SELECTED) : 0) |
+           ((record->state & kPushFocus) != 0 ? UINT(CDIS_FOCUS) : 0) |
+           ((record->state & kPushHot) != 0 ? UINT(CDIS_HOT) : 0) |
+           (IsDefaultType(record) ? UINT(CDIS_DEFAULT) : 0) |
+           (IsWindowEnabled(record->window) ? 0 : UINT(CDIS_DISABLED));
+}
+
+// What a paint message draws: the parent's owner drawing, or the library's look inside
+// the parent's custom draw.
+void PushButton_PaintMessage(PUSHBUTTONDATA* record, HDC dc) {
+    if (IsOwnerDrawn(record)) {
+        PushButton_DrawItem(record, dc);
+        return;
+    }
+    UINT itemState = CustomDrawState(record);
+    UINT answer = BeginButtonCustomDraw(record, dc, itemState);
+    if ((answer & CDRF_SKIPDEFAULT) == 0)
+        PushButton_Paint(record, dc);
+    EndButtonCustomDraw(record, dc, itemState, answer);
 }
 
 LRESULT PushButton_Click(PUSHBUTTONDATA* record) {
@@ -449,15 +532,29 @@ LRESULT PushButton_Click(PUSHBUTTONDATA* record) {
     return 0;
 }
 
+// A face of the button's own kind; beside the caption of a text button any image, as the
+// common controls' button takes one (user32's takes none).
 LRESULT PushButton_SetImage(PUSHBUTTONDATA* record, WPARAM type, LPARAM image) {
-    bool accepted = (type == IMAGE_ICON && (record->style & BS_ICON) != 0) ||
-                    (type == IMAGE_BITMAP && (record->style & BS_BITMAP) != 0);
+    bool textButton = (record->style & (BS_ICON | BS_BITMAP)) == 0;
+    bool accepted =
+        (type == IMAGE_ICON && (record->style & BS_ICON) != 0) ||
+        (type == IMAGE_BITMAP && (record->style & BS_BITMAP) != 0) ||
+        (textButton && (type == IMAGE_ICON || type == IMAGE_BITMAP) && IsCommonControlsButtonClass());
     if (!accepted)
         return 0;
     HANDLE previous = record->image;
     record->image = reinterpret_cast<HANDLE>(image);
     Invalidate(record->window);
     return reinterpret_cast<LRESULT>(previous);
+}
+
+// user32's button gives its image whatever kind is asked for; the common controls' one
+// only an image of the kind asked for.
+LRESULT PushButton_GetImage(const PUSHBUTTONDATA* record, WPARAM type) {
+    if (record->image == nullptr || !IsCommonControlsButtonClass())
+        return reinterpret_cast<LRESULT>(record->image);
+    WPARAM kind = IsBitmapImage(record->image) ? IMAGE_BITMAP : IMAGE_ICON;
+    return type == kind ? reinterpret_cast<LRESULT>(record->image) : 0;
 }
 
 LRESULT PushButton_SetShield(PUSHBUTTONDATA* record, LPARAM on) {
@@ -481,10 +578,16 @@ LRESULT PushButton_SetIcon(PUSHBUTTONDATA* record, WPARAM index, LPARAM which) {
     return 1;
 }
 
-LRESULT PushButton_OnPaint(HWND window, PUSHBUTTONDATA* record) {
+// A DC in wParam is painted into, as parents that draw their children into their own
+// buffers expect.
+LRESULT PushButton_OnPaint(HWND window, PUSHBUTTONDATA* record, HDC given) {
+    if (given != nullptr) {
+        PushButton_PaintMessage(record, given);
+        return 0;
+    }
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    PushButton_Paint(record, dc);
+    PushButton_PaintMessage(record, dc);
     EndPaint(window, &paint);
     return 0;
 }
@@ -496,12 +599,8 @@ LRESULT PushButton_WindowPosChanged(PUSHBUTTONDATA* record, LPARAM lParam) {
     return 0;
 }
 
-LRESULT DispatchPushButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        return PushButton_NcCreate(window, lParam);
-    auto* record = reinterpret_cast<PUSHBUTTONDATA*>(GetWindowLongPtrW(window, 0));
-    if (record == nullptr)
-        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+LRESULT DispatchPushButton(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = record->window;
     int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
     case WM_CREATE: {
@@ -509,7 +608,8 @@ LRESULT DispatchPushButton(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         record->clientRect = RECT{0, 0, create->cx, create->cy};
         return 0;
     }
-    case WM_NCDESTROY: return PushButton_NcDestroy(window, record);
+    case WM_NCCREATE: return PushButton_NcCreate(record, lParam);
+    case WM_NCDESTROY: return 0; // the class procedure frees the record
     case WM_WINDOWPOSCHANGED: return PushButton_WindowPosChanged(record, lParam);
     case WM_STYLECHANGED: return PushButton_OnStyleChanged(record, wParam, lParam);
     case WM_SETFONT:
@@ -529,26 +629,27 @@ LRESULT DispatchPushButton(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         Invalidate(window);
         return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PushButton_OnPaint(window, record);
-    case WM_PRINTCLIENT: PushButton_Paint(record, reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_PAINT: return PushButton_OnPaint(window, record, reinterpret_cast<HDC>(wParam));
+    case WM_PRINTCLIENT: PushButton_PaintMessage(record, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_SETCURSOR: return PushButton_OnSetCursor(record, wParam, lParam);
     case WM_MOUSEMOVE: PushButton_OnMouseMove(record, x, y, wParam); return 0;
     case WM_MOUSELEAVE: PushButton_OnMouseLeave(record); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: PushButton_OnLButtonDown(record, message == WM_LBUTTONDBLCLK, x, y); return 0;
     case WM_LBUTTONUP: PushButton_OnLButtonUp(record, x, y); return 0;
-    case WM_CAPTURECHANGED: PushButton_OnCaptureChanged(record); return 0;
+    case WM_CAPTURECHANGED: PushButton_OnCaptureLost(record); return 0;
     case WM_SETFOCUS: PushButton_OnSetFocus(record); return 0;
     case WM_KILLFOCUS: PushButton_OnKillFocus(record); return 0;
     case WM_KEYDOWN: return PushButton_OnKeyDown(record, wParam);
     case WM_KEYUP: return PushButton_OnKeyUp(record, wParam);
-    case WM_GETDLGCODE:
-        return DLGC_BUTTON | (IsDefaultType(record) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case WM_GETDLGCODE: return ButtonDialogCode(record->style);
+    case BM_GETCHECK: return CheckOf(record);
+    case BM_SETCHECK: return PushButton_SetCheck(record, wParam);
     case BM_GETSTATE: return PushButton_GetState(record);
     case BM_SETSTATE: PushButton_SetPressed(record, wParam != 0); return 0;
-    case BM_SETSTYLE: return PushButton_SetStyle(record, wParam, lParam);
+    case BM_SETSTYLE: SetButtonType(window, wParam, lParam); return 0;
     case BM_CLICK: return PushButton_Click(record);
-    case BM_GETIMAGE: return reinterpret_cast<LRESULT>(record->image);
+    case BM_GETIMAGE: return PushButton_GetImage(record, wParam);
     case BM_SETIMAGE: return PushButton_SetImage(record, wParam, lParam);
     case BCM_GETIDEALSIZE: return PushButton_GetIdealSize(record, reinterpret_cast<SIZE*>(lParam));
     case BCM_SETSHIELD: return PushButton_SetShield(record, lParam);
@@ -560,7 +661,8 @@ LRESULT DispatchPushButton(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         PushButton_AutoSize(record, wParam, width);
         return width;
     }
-    default: return record->defaultProc(window, message, wParam, lParam);
+    default:
+        return IsRefusedButtonMessage(message) ? FALSE : record->defaultProc(window, message, wParam, lParam);
     }
 }
 
@@ -599,7 +701,7 @@ bool IsPushButtonSkinLoaded() {
 int PushButton_GetFrame(const PUSHBUTTONDATA* record) {
     if (!IsWindowEnabled(record->window))
         return 3;
-    if ((record->state & kPushPressed) != 0)
+    if (IsDrawnDown(record))
         return 2;
     if ((record->state & kPushHot) != 0)
         return 1;
@@ -672,6 +774,7 @@ void PushButton_Paint(PUSHBUTTONDATA* record, HDC target) {
         DrawShield(dc, content);
     UINT flags = PushButton_GetTextFlags(record);
     DrawStripIcon(record, dc, flags, content);
+    DrawImageBeside(record, dc, content);
     if ((record->style & BS_ICON) != 0)
         DrawIconFace(record, dc, content);
     else if ((record->style & BS_BITMAP) != 0)
@@ -685,19 +788,36 @@ void PushButton_Paint(PUSHBUTTONDATA* record, HDC target) {
     EndMemPaint(&paint);
 }
 
+namespace {
+
+// The size of what the content shows: the image face, or the caption in its lines.
+SIZE ContentExtent(const PUSHBUTTONDATA* record) {
+    if ((record->style & (BS_ICON | BS_BITMAP)) != 0)
+        return ImageSize(record->image);
+    wchar_t text[kMaxCaption + 1] = {};
+    GetWindowTextW(record->window, text, kMaxCaption + 1);
+    RECT measured = {};
+    WindowDC dc(record->window);
+    SelectedObject font(dc, record->font);
+    UINT lines = (record->style & BS_MULTILINE) != 0 ? 0u : UINT(DT_SINGLELINE);
+    DrawTextW(dc, text, -1, &measured, DT_CALCRECT | lines);
+    SIZE extent = {measured.right - measured.left, measured.bottom - measured.top};
+    if (HasImageBeside(record)) {
+        SIZE image = ImageSize(record->image);
+        extent.cx += image.cx + kImageGap;
+        extent.cy = std::max(extent.cy, image.cy);
+    }
+    return extent;
+}
+
+} // namespace
+
 BOOL PushButton_GetIdealSize(const PUSHBUTTONDATA* record, SIZE* size) {
     if (size == nullptr)
         return FALSE;
     const PushButtonTheme& theme = g_PushButtonTheme;
-    wchar_t text[kMaxCaption + 1] = {};
-    GetWindowTextW(record->window, text, kMaxCaption + 1);
-    RECT measured = {};
-    {
-        WindowDC dc(record->window);
-        SelectedObject font(dc, record->font);
-        DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
-    }
-    int width = measured.right - measured.left, height = measured.bottom - measured.top;
+    SIZE extent = ContentExtent(record);
+    int width = extent.cx, height = extent.cy;
     int index = IsValidIconIndex(record->iconIndex) ? record->iconIndex : theme.DefaultIcon;
     if (IsValidIconIndex(index)) {
         const int* area = theme.IconArea[0];
@@ -710,14 +830,18 @@ BOOL PushButton_GetIdealSize(const PUSHBUTTONDATA* record, SIZE* size) {
         }
         width += theme.IconOffset;
     }
+    const int* content = theme.ContentMargins;
+    const int* sizing = theme.SizingMargins;
+    if (record->shield) {
+        width += kShieldSize;
+        height = std::max(height, kShieldSize);
+    }
+    // The content sits inside the margins; a single short line keeps the usual height.
+    height += std::max(content[kTop], sizing[kTop]) + std::max(content[kBottom], sizing[kBottom]);
     SIZE units = {0, 14};
     DialogUnitsToPixels(record->window, &units);
     height = std::max(height, int(units.cy));
-    const int* content = theme.ContentMargins;
-    const int* sizing = theme.SizingMargins;
     width += std::max(content[kLeft], sizing[kLeft]) + std::max(content[kRight], sizing[kRight]);
-    if (record->shield)
-        width += kShieldSize;
     width = std::max(width, 3 * height);
     *size = SIZE{width, height};
     return TRUE;
@@ -754,16 +878,65 @@ void PushButton_OnKillFocus(PUSHBUTTONHEAD* record) {
         NotifyButtonParent(record, BN_KILLFOCUS);
 }
 
+void PushButton_InitRecord(PUSHBUTTONDATA* record, HWND window, DWORD style) {
+    record->window = window;
+    record->style = style;
+    record->iconIndex = -1;
+    record->defaultProc = IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA;
+}
+
+namespace {
+
+UINT SendCustomDraw(const PUSHBUTTONHEAD* record, HDC dc, UINT itemState, DWORD stage) {
+    HWND window = record->window;
+    NMCUSTOMDRAW draw = {};
+    draw.hdr.hwndFrom = window;
+    draw.hdr.idFrom = static_cast<UINT_PTR>(GetWindowLongPtrW(window, GWLP_ID));
+    draw.hdr.code = static_cast<UINT>(NM_CUSTOMDRAW);
+    draw.dwDrawStage = stage;
+    draw.hdc = dc;
+    GetClientRect(window, &draw.rc);
+    draw.uItemState = itemState;
+    return static_cast<UINT>(
+        SendMessageW(GetParent(window), WM_NOTIFY, draw.hdr.idFrom, reinterpret_cast<LPARAM>(&draw)));
+}
+
+} // namespace
+
+UINT BeginButtonCustomDraw(const PUSHBUTTONHEAD* record, HDC dc, UINT itemState) {
+    if (!IsCommonControlsButtonClass())
+        return 0;
+    HWND window = record->window;
+    if ((SendCustomDraw(record, dc, itemState, CDDS_PREERASE) & CDRF_NOTIFYPOSTERASE) != 0 &&
+        IsWindow(window))
+        SendCustomDraw(record, dc, itemState, CDDS_POSTERASE);
+    return IsWindow(window) ? SendCustomDraw(record, dc, itemState, CDDS_PREPAINT) : UINT(CDRF_SKIPDEFAULT);
+}
+
+void EndButtonCustomDraw(const PUSHBUTTONHEAD* record, HDC dc, UINT itemState, UINT answer) {
+    // A skipped paint has no postpaint stage either, as the stock button has it.
+    if ((answer & (CDRF_NOTIFYPOSTPAINT | CDRF_SKIPDEFAULT)) == CDRF_NOTIFYPOSTPAINT &&
+        IsWindow(record->window))
+        SendCustomDraw(record, dc, itemState, CDDS_POSTPAINT);
+}
+
 void NotifyButtonParent(const PUSHBUTTONHEAD* record, WORD code) {
     WORD id = static_cast<WORD>(GetWindowLongPtrW(record->window, GWLP_ID));
     SendMessageA(GetParent(record->window), WM_COMMAND, MAKEWPARAM(id, code),
                  reinterpret_cast<LPARAM>(record->window));
 }
 
-LRESULT CALLBACK PushButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PushButton_Message(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
-        return DispatchPushButton(window, message, wParam, lParam);
+        return DispatchPushButton(record, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
+}
+
+LRESULT CALLBACK PushButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PUSHBUTTONDATA* record = FindPushButtonData(window);
+    if (record == nullptr)
+        return (IsWindowUnicode(window) ? DefWindowProcW : DefWindowProcA)(window, message, wParam, lParam);
+    return PushButton_Message(record, message, wParam, lParam);
 }

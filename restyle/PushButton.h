@@ -13,7 +13,12 @@ enum PushButtonState : DWORD {
     kPushPressed = 2,
     kPushFocus = 4,
     kPushButtonDown = 8, // a left-button or space press is pending
+    kPushChecked = 0x10, // check state, kept for push-like check boxes and across type changes
+    kPushIndeterminate = 0x20,
 };
+
+// BM_GETSTATE reports a pending press in this bit, as the stock button does.
+constexpr LRESULT kButtonDownState = 0x40;
 
 // The head that the push button shares with the skin button, so that the state helpers
 // below serve both.
@@ -34,6 +39,10 @@ struct PUSHBUTTONDATA : PUSHBUTTONHEAD {
 };
 
 LRESULT CALLBACK PushButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure for a record already found.
+LRESULT PushButton_Message(PUSHBUTTONDATA* record, UINT message, WPARAM wParam, LPARAM lParam);
+// Fills a new record for the window; the Button class procedure owns it.
+void PushButton_InitRecord(PUSHBUTTONDATA* record, HWND window, DWORD style);
 
 // (Re)loads the push-button image object of the theme; null when the theme names no
 // usable image.
@@ -57,3 +66,8 @@ void PushButton_OnSetFocus(PUSHBUTTONHEAD* record);
 void PushButton_OnKillFocus(PUSHBUTTONHEAD* record);
 // WM_COMMAND with the control id and the code to the parent.
 void NotifyButtonParent(const PUSHBUTTONHEAD* record, WORD code);
+// The parent's custom draw around a paint, as the common controls' buttons send it:
+// the erase and prepaint stages before, the answer to the prepaint stage returned (0
+// outside that class); the postpaint stage after, when the parent asked for it.
+UINT BeginButtonCustomDraw(const PUSHBUTTONHEAD* record, HDC dc, UINT itemState);
+void EndButtonCustomDraw(const PUSHBUTTONHEAD* record, HDC dc, UINT itemState, UINT answer);

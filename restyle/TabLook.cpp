@@ -31,14 +31,25 @@ void ExcludeStripBesideTabs(HWND tab, HDC dc) {
     ExcludeClipRect(dc, last.right, client.top, client.right, last.bottom);
 }
 
-LRESULT OnPaint(HWND tab) {
+void PaintInto(HWND tab, HDC dc) {
+    int saved = SaveDC(dc);
+    FillRootGradient(tab, dc);
+    ExcludeStripBesideTabs(tab, dc);
+    CallStockTab(tab, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    RestoreDC(dc, saved);
+}
+
+// A DC in wParam is painted into, as parents that draw their children into their own
+// buffers expect.
+LRESULT OnPaint(HWND tab, HDC given) {
+    if (given != nullptr) {
+        PaintInto(tab, given);
+        return 0;
+    }
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(tab, &paint);
-    if (dc != nullptr) {
-        FillRootGradient(tab, dc);
-        ExcludeStripBesideTabs(tab, dc);
-        CallStockTab(tab, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    }
+    if (dc != nullptr)
+        PaintInto(tab, dc);
     EndPaint(tab, &paint);
     return 0;
 }
@@ -48,7 +59,7 @@ LRESULT OnPaint(HWND tab) {
 LRESULT CALLBACK TabClassProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
         if (message == WM_PAINT && IsParentGloballySubclassed(tab))
-            return OnPaint(tab);
+            return OnPaint(tab, reinterpret_cast<HDC>(wParam));
         return CallStockTab(tab, message, wParam, lParam);
     } catch (...) {
         return CallStockTab(tab, message, wParam, lParam);

@@ -4,8 +4,11 @@
 
 #include "restyle/ButtonTestSupport.h"
 #include "restyle/CheckButton.h"
+#include "core/GdiHolders.h"
 #include "support/DibSurface.h"
 #include "KalvoxTheme.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,7 +25,7 @@ protected:
     void SetUp() override { TakeOverButtonClass(); }
 
     BUTTONDATA* RecordOf(HWND button) {
-        auto* record = reinterpret_cast<BUTTONDATA*>(GetWindowLongPtrW(button, 0));
+        BUTTONDATA* record = FindCheckButtonData(button);
         return record != nullptr && record->window == button ? record : nullptr;
     }
 
@@ -51,7 +54,7 @@ TEST_F(CheckButtonTest, SetCheckStoresWhatTheTypeCanShow) {
         {BS_AUTOCHECKBOX, BST_INDETERMINATE, BST_CHECKED},
         {BS_3STATE, BST_INDETERMINATE, BST_INDETERMINATE},
         {BS_AUTO3STATE, BST_CHECKED, BST_CHECKED},
-        {BS_3STATE, 5, BST_CHECKED},
+        {BS_3STATE, 5, BST_INDETERMINATE}, // the stock button keeps the highest state the type holds
         {BS_RADIOBUTTON, 7, BST_CHECKED},
         {BS_AUTORADIOBUTTON, BST_UNCHECKED, BST_UNCHECKED},
     };
@@ -149,18 +152,28 @@ TEST_F(CheckButtonTest, AutomaticRadioButtonUnchecksItsGroupOnly) {
         DestroyWindow(button);
 }
 
-TEST_F(CheckButtonTest, StyleChangesKeepACheckType) {
+TEST_F(CheckButtonTest, StyleChangesMoveBetweenTheLibrarysProceduresOrAreRefused) {
     HWND button = CreateButton(parent_.hwnd(), BS_AUTOCHECKBOX, L"Option");
-    SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
-    EXPECT_EQ(DWORD(BS_AUTOCHECKBOX), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
     SendMessageW(button, BM_SETSTYLE, BS_AUTO3STATE, FALSE);
     EXPECT_EQ(DWORD(BS_AUTO3STATE), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
+    SendMessageW(button, BM_SETCHECK, BST_INDETERMINATE, 0);
+    // Push-like, it is the push procedure's, with its check state.
     SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) | BS_PUSHLIKE);
-    EXPECT_EQ(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
+    EXPECT_NE(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
+    EXPECT_EQ(nullptr, RecordOf(button));
+    EXPECT_NE(nullptr, FindPushButtonData(button));
+    EXPECT_EQ(BST_INDETERMINATE, Check(button));
+    SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) & ~BS_PUSHLIKE);
+    ASSERT_NE(nullptr, RecordOf(button));
+    EXPECT_EQ(BST_INDETERMINATE, Check(button));
+    // A type the library cannot show on this button is refused.
     SetWindowLongW(button, GWL_STYLE, (GetWindowLongW(button, GWL_STYLE) & ~BS_TYPEMASK) | BS_GROUPBOX);
     EXPECT_EQ(DWORD(BS_AUTO3STATE), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
     EXPECT_NE(nullptr, RecordOf(button));
     EXPECT_EQ(DLGC_BUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
+    SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
+    EXPECT_EQ(DWORD(BS_PUSHBUTTON), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
+    EXPECT_EQ(DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
     DestroyWindow(button);
     HWND radio = CreateButton(parent_.hwnd(), BS_AUTORADIOBUTTON, L"Radio");
     EXPECT_EQ(DLGC_BUTTON | DLGC_RADIOBUTTON, SendMessageW(radio, WM_GETDLGCODE, 0, 0));
@@ -237,3 +250,55 @@ TEST(UncheckRadioGroupTest, LoneRadioButtonOutsideADialogEnds) {
     DestroyWindow(lone);
 }
 } // namespace
+
+TEST_F(CheckButtonTest, IdealSizeHoldsTheGlyphAndTheWholeCaption) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    const wchar_t caption[] = L"A caption far wider than the box";
+    HWND button = CreateButton(parent_.hwnd(), BS_AUTOCHECKBOX, caption, 42, 60, 20);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SIZE text = {};
+    {
+        WindowDC dc(button);
+        SelectedObject selected(dc, font);
+        GetTextExtentPoint32W(dc, caption, lstrlenW(caption), &text);
+    }
+    SIZE ideal = {};
+    EXPECT_EQ(1, SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+    SIZE glyph = CheckGlyphSize();
+    EXPECT_GE(ideal.cx, glyph.cx + 4 + text.cx);
+    EXPECT_LE(ideal.cx, glyph.cx + 4 + text.cx + 8);
+    EXPECT_GE(ideal.cy, std::max(glyph.cy, text.cy));
+    EXPECT_EQ(0, SendMessageW(button, BCM_GETIDEALSIZE, 0, 0));
+    DestroyWindow(button);
+    DeleteObject(font);
+}
+
+// Under a dialog that kept the stock look, or a parent with its own static colours, a
+// disabled box still writes its caption in grey.
+TEST(CheckButtonOutsideRestyledDialogsTest, DisabledCaptionIsGrey) {
+    TakeOverButtonClass();
+    FrameImageTheme theme;
+    HFONT font = CreateFontW(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                             L"Tahoma");
+    RecordingParent parent(300, 100);
+    auto* optedOut = NewTaggedRecord<SUBCLASSDATA>(RecordKind::Dialog);
+    optedOut->enabled = 0;
+    AttachTaggedRecord(parent.hwnd(), optedOut);
+    HWND button = CreateButton(parent.hwnd(), BS_AUTOCHECKBOX, L"WWWW", 43, 120, 24);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EnableWindow(button, FALSE);
+    DibSurface surface(120, 24);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    int grey = 0, black = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = CheckGlyphSize().cx + 4; x < 120; ++x) {
+            grey += surface.Colour(x, y) == GetSysColor(COLOR_GRAYTEXT);
+            black += surface.Colour(x, y) == RGB(0, 0, 0);
+        }
+    EXPECT_GT(grey, 20);
+    EXPECT_EQ(0, black);
+    DestroyWindow(button);
+    DetachTaggedRecord(parent.hwnd());
+    FreeTaggedRecord(optedOut);
+    DeleteObject(font);
+}

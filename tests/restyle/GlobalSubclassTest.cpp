@@ -664,6 +664,22 @@ TEST(TabLook, StripBesideTheTabsKeepsTheGradient) {
     DestroyWindow(dialog);
 }
 
+TEST(TabLook, PaintsIntoTheDcItIsGiven) {
+    HWND dialog = MakeDialog();
+    ASSERT_NE(nullptr, dialog);
+    HWND tab = CreateWindowExW(0, WC_TABCONTROLW, nullptr, WS_CHILD | WS_VISIBLE, 10, 30, 250, 100, dialog,
+                               nullptr, nullptr, nullptr);
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(L"One");
+    SendMessageW(tab, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    Painted painted(tab, WM_PAINT);
+    COLORREF expected = ExpectedDialogRow(RootRow(tab, 2), ClientSize(dialog).cy);
+    EXPECT_TRUE(NearColour(expected, painted.Colour(240, 2), 3));
+    EXPECT_NE(RGB(255, 0, 255), painted.Colour(125, 60)); // the stock body too
+    DestroyWindow(dialog);
+}
+
 TEST(TrackbarLook, ErasesThroughARestyledParentAndAnswersOneEverywhere) {
     HWND dialog = MakeDialog({{L"msctls_trackbar32", L"", 1, 0, 10, 40, 100, 20}});
     HWND plain =

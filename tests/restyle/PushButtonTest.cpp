@@ -4,7 +4,9 @@
 
 #include "restyle/ButtonTestSupport.h"
 #include "restyle/PushButton.h"
+#include "core/GdiHolders.h"
 #include "core/Measure.h"
+#include "support/DialogTemplate.h"
 #include "support/DibSurface.h"
 #include "support/TestPaths.h"
 
@@ -19,7 +21,7 @@ protected:
     void SetUp() override { TakeOverButtonClass(); }
 
     PUSHBUTTONDATA* RecordOf(HWND button) {
-        auto* record = reinterpret_cast<PUSHBUTTONDATA*>(GetWindowLongPtrW(button, 0));
+        PUSHBUTTONDATA* record = FindPushButtonData(button);
         return record != nullptr && record->window == button ? record : nullptr;
     }
 
@@ -212,17 +214,25 @@ TEST_F(PushButtonTest, IdealSizeOfAShortCaptionIsThreeTimesItsHeight) {
     DestroyWindow(button);
 }
 
-TEST_F(PushButtonTest, StyleChangesStayWithinThePushButton) {
+TEST_F(PushButtonTest, StyleChangesTakeEffectOrAreRefused) {
     HWND button = CreateButton(parent_.hwnd(), BS_PUSHBUTTON);
-    SendMessageW(button, BM_SETSTYLE, BS_CHECKBOX, TRUE);
-    EXPECT_EQ(DWORD(BS_PUSHBUTTON), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
     SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     EXPECT_EQ(DWORD(BS_DEFPUSHBUTTON), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
     EXPECT_NE(0, SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
-    // A type that belongs to the check box is refused, the record stays the push button's.
-    SetWindowLongW(button, GWL_STYLE, (GetWindowLongW(button, GWL_STYLE) & ~BS_TYPEMASK) | BS_AUTOCHECKBOX);
+    // A group box is not the library's to show on this button: refused.
+    SetWindowLongW(button, GWL_STYLE, (GetWindowLongW(button, GWL_STYLE) & ~BS_TYPEMASK) | BS_GROUPBOX);
     EXPECT_EQ(DWORD(BS_DEFPUSHBUTTON), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
     EXPECT_NE(nullptr, RecordOf(button));
+    // A check box type hands it to the check box, with its focus.
+    SendMessageW(button, WM_SETFOCUS, 0, 0);
+    SetWindowLongW(button, GWL_STYLE, (GetWindowLongW(button, GWL_STYLE) & ~BS_TYPEMASK) | BS_AUTOCHECKBOX);
+    EXPECT_EQ(DWORD(BS_AUTOCHECKBOX), GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK);
+    EXPECT_EQ(nullptr, RecordOf(button));
+    ASSERT_NE(nullptr, FindCheckButtonData(button));
+    EXPECT_EQ(DLGC_BUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
+    EXPECT_EQ(BST_FOCUS, SendMessageW(button, BM_GETSTATE, 0, 0));
+    SendMessageW(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(BST_CHECKED, SendMessageW(button, BM_GETCHECK, 0, 0));
     DestroyWindow(button);
 }
 
@@ -243,6 +253,9 @@ TEST_F(PushButtonTest, ButtonsKeepTheProcedureTheyWereCreatedWith) {
     g_PushButtonTheme.Skin = nullptr; // a theme load that left no image
     HWND late = CreateButton(parent_.hwnd(), BS_PUSHBUTTON, L"Late");
     EXPECT_EQ(nullptr, RecordOf(late));
+    // It runs the stock procedure itself, at the stock button's cost.
+    EXPECT_EQ(GetStockClassProc(RestyledClass::Button),
+              reinterpret_cast<WNDPROC>(GetWindowLongPtrW(late, GWLP_WNDPROC)));
     EXPECT_EQ(2, SendMessageW(early, BTNM_GETICONCOUNT, 0, 0));
     EXPECT_EQ(0, SendMessageW(late, BTNM_GETICONCOUNT, 0, 0));
     parent_.received.clear();
@@ -361,16 +374,24 @@ TEST_F(PushButtonTest, CaptionTakesTheColourOfTheState) {
     DeleteObject(font);
 }
 
-TEST_F(PushButtonTest, PushLikeCheckBoxIsAPushButtonWithoutCheckState) {
+TEST_F(PushButtonTest, PushLikeCheckBoxKeepsItsCheckStateAndShowsItDown) {
     HWND button = CreateButton(parent_.hwnd(), BS_AUTOCHECKBOX | BS_PUSHLIKE, L"Toggle");
     ASSERT_NE(nullptr, RecordOf(button));
-    EXPECT_EQ(DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
+    // Not a push button to the dialog manager, which would make it one for good.
+    EXPECT_EQ(DLGC_BUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
     parent_.received.clear();
     SendMessageW(button, BM_CLICK, 0, 0);
     EXPECT_EQ(1, parent_.CountCommands(BN_CLICKED));
-    // Losing BS_PUSHLIKE would hand it to the check box: refused.
+    EXPECT_EQ(BST_CHECKED, SendMessageW(button, BM_GETCHECK, 0, 0));
+    EXPECT_EQ(2, PushButton_GetFrame(RecordOf(button)));
+    SendMessageW(button, BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_EQ(0, PushButton_GetFrame(RecordOf(button)));
+    SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+    // Losing BS_PUSHLIKE hands it to the check box, checked.
     SetWindowLongW(button, GWL_STYLE, GetWindowLongW(button, GWL_STYLE) & ~BS_PUSHLIKE);
-    EXPECT_NE(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
+    EXPECT_EQ(0, GetWindowLongW(button, GWL_STYLE) & BS_PUSHLIKE);
+    EXPECT_NE(nullptr, FindCheckButtonData(button));
+    EXPECT_EQ(BST_CHECKED, SendMessageW(button, BM_GETCHECK, 0, 0));
     DestroyWindow(button);
 }
 
@@ -440,4 +461,104 @@ TEST_F(PushButtonTest, MultiLineCaptionIsCentredByMeasurementAndFacesReplaceIt) 
     DestroyWindow(button);
     DeleteObject(face);
     DeleteObject(font);
+}
+
+TEST_F(PushButtonTest, KeepsWorkingWhenItsFirstExtraLongIsWritten) {
+    // Wine's dialog manager writes 0 there when DefDlgProcA is called for the button.
+    HWND button = CreateButton(parent_.hwnd(), BS_DEFPUSHBUTTON, L"Go");
+    SetWindowLongPtrW(button, 0, 0);
+    DefDlgProcA(button, WM_GETDLGCODE, 0, 0);
+    ASSERT_NE(nullptr, RecordOf(button));
+    EXPECT_EQ(DLGC_BUTTON | DLGC_DEFPUSHBUTTON, SendMessageW(button, WM_GETDLGCODE, 0, 0));
+    parent_.received.clear();
+    SendMessageW(button, BM_CLICK, 0, 0);
+    EXPECT_EQ(1, parent_.CountCommands(BN_CLICKED));
+    EXPECT_EQ(kFrameColours[4], PaintedCentre(button));
+    DestroyWindow(button);
+}
+
+namespace {
+WNDPROC g_NextProcedure;
+LRESULT CALLBACK DestroyOnPress(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == BM_SETSTATE && wParam != 0) {
+        DestroyWindow(window);
+        return 0;
+    }
+    return CallWindowProcW(g_NextProcedure, window, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(PushButtonTest, ASubclassThatDestroysTheButtonAtItsPressEndsThePressCleanly) {
+    for (UINT press : {UINT(WM_LBUTTONDOWN), UINT(WM_KEYDOWN)}) {
+        HWND button = CreateButton(parent_.hwnd(), BS_PUSHBUTTON, L"Go");
+        g_NextProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroyOnPress)));
+        parent_.received.clear();
+        SendMessageW(button, press, press == WM_KEYDOWN ? VK_SPACE : MK_LBUTTON,
+                     press == WM_KEYDOWN ? 0 : At(5, 5));
+        EXPECT_FALSE(IsWindow(button));
+        EXPECT_EQ(0, parent_.CountCommands(BN_CLICKED));
+        EXPECT_NE(button, GetCapture());
+    }
+}
+
+TEST_F(PushButtonTest, PaintMessagesWithADcPaintIntoIt) {
+    for (DWORD style : {DWORD(BS_PUSHBUTTON), DWORD(BS_AUTOCHECKBOX)}) {
+        HWND button = CreateButton(parent_.hwnd(), style);
+        DibSurface surface(80, 24);
+        surface.Fill(0xFF123456);
+        EXPECT_EQ(0, SendMessageW(button, WM_PAINT, reinterpret_cast<WPARAM>(surface.dc()), 0));
+        if (style == BS_PUSHBUTTON)
+            EXPECT_EQ(kFrameColours[0], surface.Colour(40, 12));
+        else // the glyph over the parent's background
+            EXPECT_NE(RGB(0x12, 0x34, 0x56), surface.Colour(6, 12));
+        DestroyWindow(button);
+    }
+}
+
+TEST_F(PushButtonTest, IdealSizeHoldsTheContentAsDrawn) {
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    const int margins = 3 + 3; // the larger of the content and sizing margins, both sides
+    // Three lines of a multi-line caption.
+    HWND lines = CreateButton(parent_.hwnd(), BS_MULTILINE, L"One\nTwo\nThree");
+    SendMessageW(lines, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SIZE ideal = {};
+    SendMessageW(lines, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+    TEXTMETRICW metrics = {};
+    {
+        WindowDC dc(lines);
+        SelectedObject selected(dc, font);
+        GetTextMetricsW(dc, &metrics);
+    }
+    EXPECT_GE(ideal.cy, 3 * metrics.tmHeight + margins);
+    DestroyWindow(lines);
+    // A bitmap face larger than the usual height.
+    std::vector<uint32_t> pixels(size_t(90) * 50, 0xFF00FF00);
+    HBITMAP face = MakeDib(90, 50, pixels);
+    HWND picture = CreateButton(parent_.hwnd(), BS_BITMAP);
+    SendMessageW(picture, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face));
+    SendMessageW(picture, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+    EXPECT_GE(ideal.cx, 90 + margins);
+    EXPECT_GE(ideal.cy, 50 + margins);
+    DestroyWindow(picture);
+    DeleteObject(face);
+    DeleteObject(font);
+}
+
+TEST_F(PushButtonTest, FocusPassingOverAPushLikeCheckBoxInADialogKeepsItsType) {
+    DialogTemplate layout(
+        WS_POPUP | DS_SETFONT, 120, 40,
+        {{L"Button", L"Toggle", 1, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP, 4, 4, 50, 14},
+         {L"Button", L"OK", 2, BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 4, 50, 14}});
+    HWND dialog = CreateTestDialog(layout, nullptr, PlainDialogProc);
+    ASSERT_NE(nullptr, dialog);
+    HWND toggle = GetDlgItem(dialog, 1), ok = GetDlgItem(dialog, 2);
+    ASSERT_NE(nullptr, RecordOf(toggle));
+    for (HWND next : {toggle, ok, toggle, ok})
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    EXPECT_EQ(DWORD(BS_AUTOCHECKBOX | BS_PUSHLIKE),
+              GetWindowLongW(toggle, GWL_STYLE) & (BS_TYPEMASK | BS_PUSHLIKE));
+    SendMessageW(toggle, BM_CLICK, 0, 0);
+    EXPECT_EQ(BST_CHECKED, SendMessageW(toggle, BM_GETCHECK, 0, 0));
+    DestroyWindow(dialog);
 }

@@ -13,7 +13,7 @@
 namespace {
 
 bool IsLibraryPushButton(HWND button) {
-    auto* record = reinterpret_cast<PUSHBUTTONDATA*>(GetWindowLongPtrW(button, 0));
+    PUSHBUTTONDATA* record = FindPushButtonData(button);
     return record != nullptr && record->window == button;
 }
 
@@ -34,14 +34,14 @@ TEST(RestyledControlsTest, MessageBoxUsesTheLibrarysButtonsAndCheckBox) {
     ModalDriver driver([&](HWND dialog) {
         std::vector<HWND> buttons = PushButtonsOf(dialog);
         ours = buttons.size() == 2 && IsLibraryPushButton(buttons[0]) && IsLibraryPushButton(buttons[1]);
-        auto* yes = reinterpret_cast<PUSHBUTTONDATA*>(GetWindowLongPtrW(GetDlgItem(dialog, IDYES), 0));
+        auto* yes = FindPushButtonData(GetDlgItem(dialog, IDYES));
         shield = yes != nullptr && yes->shield != 0;
         RECT rect;
         GetWindowRect(buttons[0], &rect);
         width = rect.right - rect.left;
         height = rect.bottom - rect.top;
         HWND check = FindChildOfClass(dialog, L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX);
-        auto* record = reinterpret_cast<BUTTONDATA*>(GetWindowLongPtrW(check, 0));
+        auto* record = FindCheckButtonData(check);
         checkOurs = record != nullptr && record->window == check;
         SendMessageW(check, BM_CLICK, 0, 0);
         SendMessageW(GetDlgItem(dialog, IDNO), BM_CLICK, 0, 0);
@@ -77,6 +77,12 @@ TEST(RestyledControlsTest, GroupBoxOfARestyledDialogDrawsItsFrameAroundTheCaptio
     EXPECT_EQ(RGB(0, 120, 240), surface.Colour(199, 50));
     EXPECT_EQ(RGB(0, 120, 240), surface.Colour(100, 99));
     EXPECT_NE(RGB(0, 120, 240), surface.Colour(12, top));
+    // The same into a DC given with WM_PAINT.
+    DibSurface given(200, 100);
+    given.Fill(0xFFFFFFFF);
+    EXPECT_EQ(0, SendMessageW(group, WM_PAINT, reinterpret_cast<WPARAM>(given.dc()), 0));
+    EXPECT_EQ(RGB(0, 120, 240), given.Colour(0, 50));
+    EXPECT_EQ(RGB(0, 120, 240), given.Colour(100, 99));
     g_Colors.Dialog.GroupFrame = savedFrame;
     DestroyWindow(group);
 }
