@@ -1,6 +1,7 @@
 #include "restyle/ButtonClass.h"
 
 #include "core/BmpDC.h"
+#include "core/DeferredRelease.h"
 #include "core/GdiHolders.h"
 #include "core/Library.h"
 #include "core/StringConvert.h"
@@ -24,8 +25,9 @@ enum class ButtonRoute { Push, Check };
 // button between them without freeing the one still on the stack.
 struct LibraryButton {
     ButtonRoute route = ButtonRoute::Push;
-    int calls = 0;      // nesting of the procedure on this button
-    bool ended = false; // WM_NCDESTROY has been handled
+    // Freed when the outermost call on the button returns after WM_NCDESTROY, so that a
+    // handler whose call out destroyed the button still finds it.
+    CEntryCount entries;
     PUSHBUTTONDATA push = {};
     BUTTONDATA check = {};
 };
@@ -147,16 +149,7 @@ void FollowType(LibraryButton* record, WPARAM index, LPARAM lParam) {
 }
 
 LRESULT LibraryRoute(LibraryButton* record, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The record is freed only when the outermost call on the button returns, so that a
-    // handler whose call out destroyed the button still finds it.
-    struct Nesting {
-        LibraryButton* record;
-        explicit Nesting(LibraryButton* r) : record(r) { ++record->calls; }
-        ~Nesting() {
-            if (--record->calls == 0 && record->ended)
-                delete record;
-        }
-    } nesting(record);
+    CEntryGuard<LibraryButton> entry(record);
     if (message == WM_STYLECHANGING)
         KeepServableType(wParam, lParam);
     else if (message == WM_STYLECHANGED)
@@ -166,7 +159,7 @@ LRESULT LibraryRoute(LibraryButton* record, HWND window, UINT message, WPARAM wP
                          : CheckButton_Message(&record->check, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         RemovePropW(window, kRouteProperty);
-        record->ended = true;
+        ReleaseWhenIdle(record);
     }
     return result;
 }
