@@ -331,10 +331,18 @@ void DrawImageBeside(const PUSHBUTTONDATA* record, HDC dc, RECT& content) {
     content.left = cell.right + kImageGap;
 }
 
+// The caption the window keeps, which WM_SETTEXT and SetWindowText from any caller set:
+// read without a WM_GETTEXT through the window procedure, which would look up the
+// button's record a second time in each paint.
+void ReadCaption(const PUSHBUTTONDATA* record, wchar_t (&text)[kMaxCaption + 1]) {
+    text[0] = 0;
+    InternalGetWindowText(record->window, text, kMaxCaption + 1);
+}
+
 void DrawCaption(const PUSHBUTTONDATA* record, HDC dc, UINT flags, LRESULT uiState, COLORREF colour,
                  RECT& content) {
-    wchar_t text[kMaxCaption + 1] = {};
-    GetWindowTextW(record->window, text, kMaxCaption + 1);
+    wchar_t text[kMaxCaption + 1];
+    ReadCaption(record, text);
     SelectedObject font(dc, record->font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
@@ -794,8 +802,8 @@ namespace {
 SIZE ContentExtent(const PUSHBUTTONDATA* record) {
     if ((record->style & (BS_ICON | BS_BITMAP)) != 0)
         return ImageSize(record->image);
-    wchar_t text[kMaxCaption + 1] = {};
-    GetWindowTextW(record->window, text, kMaxCaption + 1);
+    wchar_t text[kMaxCaption + 1];
+    ReadCaption(record, text);
     RECT measured = {};
     WindowDC dc(record->window);
     SelectedObject font(dc, record->font);
