@@ -388,12 +388,16 @@ void DrawImageBeside(const PUSHBUTTONDATA* record, HDC dc, RECT& content) {
     content.left = cell.right + kImageGap;
 }
 
-// The caption the window keeps, which WM_SETTEXT and SetWindowText from any caller set:
-// read without a WM_GETTEXT through the window procedure, which would look up the
-// button's record a second time in each paint.
+// The caption as the stock button of the class reads it: the common controls' one asks
+// through WM_GETTEXT, so that a subclass's answer shows; user32's one shows the text the
+// window keeps, read here without a message through this procedure, which would look up
+// the button's record a second time in each paint.
 void ReadCaption(const PUSHBUTTONDATA* record, wchar_t (&text)[kMaxCaption + 1]) {
     text[0] = 0;
-    InternalGetWindowText(record->window, text, kMaxCaption + 1);
+    if (IsCommonControlsButtonClass())
+        GetWindowTextW(record->window, text, kMaxCaption + 1);
+    else
+        InternalGetWindowText(record->window, text, kMaxCaption + 1);
 }
 
 void DrawCaption(const PUSHBUTTONDATA* record, HDC dc, UINT flags, LRESULT uiState, COLORREF colour,
