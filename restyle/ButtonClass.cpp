@@ -282,12 +282,13 @@ BUTTONDATA* FindCheckButtonData(HWND window) {
     return record != nullptr && record->route == ButtonRoute::Check ? &record->check : nullptr;
 }
 
-bool IsCommonControlsButtonClass() {
-    auto stock = reinterpret_cast<LPCWSTR>(GetStockClassProc(RestyledClass::Button));
+namespace {
+
+bool IsCommonControlsProcedure(WNDPROC procedure) {
     HMODULE module = nullptr;
-    if (stock == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                                    GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                                stock, &module))
+    if (procedure == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                                        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                                    reinterpret_cast<LPCWSTR>(procedure), &module))
         return false;
     // Each activation context loads its own copy of the module: compare by name.
     wchar_t path[MAX_PATH] = {};
@@ -296,6 +297,33 @@ bool IsCommonControlsButtonClass() {
     const DWORD nameLength = static_cast<DWORD>(std::size(name) - 1);
     return length > nameLength && path[length - nameLength - 1] == L'\\' &&
            lstrcmpiW(path + length - nameLength, name) == 0;
+}
+
+// The answer for the last stock procedure asked about: the module is looked up once per
+// takeover of the class, not at each paint.
+struct ClassModuleAnswer {
+    SRWLOCK lock = SRWLOCK_INIT;
+    WNDPROC procedure = nullptr;
+    bool commonControls = false;
+};
+
+} // namespace
+
+bool IsCommonControlsButtonClass() {
+    static ClassModuleAnswer answer;
+    WNDPROC stock = GetStockClassProc(RestyledClass::Button);
+    AcquireSRWLockShared(&answer.lock);
+    bool known = stock != nullptr && answer.procedure == stock;
+    bool commonControls = answer.commonControls;
+    ReleaseSRWLockShared(&answer.lock);
+    if (known)
+        return commonControls;
+    commonControls = IsCommonControlsProcedure(stock);
+    AcquireSRWLockExclusive(&answer.lock);
+    answer.procedure = stock;
+    answer.commonControls = commonControls;
+    ReleaseSRWLockExclusive(&answer.lock);
+    return commonControls;
 }
 
 LRESULT CALLBACK ButtonClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

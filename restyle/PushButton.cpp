@@ -22,6 +22,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <vector>
 
 // The head the skin button shares.
@@ -118,10 +119,25 @@ struct ComposedFrame {
 };
 constexpr size_t kComposedFrames = 16;
 
+// The section kept frames are blended from, as large as the largest of them, selected
+// into its DC for its life; a frame's rows are copied into its bottom rows.
+struct BlendSource {
+    explicit BlendSource(int w, int h)
+        : dc(nullptr), bitmap(dc != nullptr ? CreateDib32(dc, w, h, &bits) : nullptr), selected(dc, bitmap),
+          width(w), height(h) {}
+
+    MemoryDC dc;
+    void* bits = nullptr;
+    GdiObject<HBITMAP> bitmap;
+    SelectedObject selected;
+    int width, height;
+};
+
 struct ComposedFrames {
     SRWLOCK lock = SRWLOCK_INIT;
     std::vector<ComposedFrame> frames;
     unsigned uses = 0;
+    std::optional<BlendSource> source; // any thread's, one at a time under the lock
 };
 
 ComposedFrames& Composed() {
@@ -133,35 +149,90 @@ void ForgetComposedFrames() {
     ComposedFrames& cache = Composed();
     AcquireSRWLockExclusive(&cache.lock);
     cache.frames.clear();
+    cache.source.reset();
     ReleaseSRWLockExclusive(&cache.lock);
 }
+const UnloadStepRegistration g_ForgetComposedFramesAtUnload(ForgetComposedFrames);
 
 bool SameSlices(const SKINRECT (&a)[9], const SKINRECT (&b)[9]) {
     return std::memcmp(a, b, sizeof(a)) == 0;
 }
 
-// Under the lock: copies the kept pixels of the frame into bits; false when none are kept.
-bool CopyComposed(ComposedFrames& cache, const SKINRECT (&slices)[9], int width, int height, void* bits) {
+// Under the lock.
+ComposedFrame* FindComposed(ComposedFrames& cache, const SKINRECT (&slices)[9], int width, int height) {
     for (ComposedFrame& frame : cache.frames)
-        if (frame.width == width && frame.height == height && SameSlices(frame.slices, slices)) {
-            std::memcpy(bits, frame.pixels.data(), frame.pixels.size() * sizeof(DWORD));
-            frame.lastUse = ++cache.uses;
-            return true;
-        }
-    return false;
+        if (frame.width == width && frame.height == height && SameSlices(frame.slices, slices))
+            return &frame;
+    return nullptr;
 }
 
-void KeepComposed(ComposedFrames& cache, const SKINRECT (&slices)[9], int width, int height,
-                  const void* bits) {
+ComposedFrame& KeepComposed(ComposedFrames& cache, const SKINRECT (&slices)[9], int width, int height,
+                            const void* bits) {
     if (cache.frames.size() >= kComposedFrames)
         cache.frames.erase(std::min_element(
             cache.frames.begin(), cache.frames.end(),
             [](const ComposedFrame& a, const ComposedFrame& b) { return a.lastUse < b.lastUse; }));
-    ComposedFrame frame = {{}, width, height, {}, ++cache.uses};
+    ComposedFrame frame = {{}, width, height, {}, 0};
     std::copy(std::begin(slices), std::end(slices), frame.slices);
     const auto* pixels = static_cast<const DWORD*>(bits);
     frame.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
     cache.frames.push_back(std::move(frame));
+    return cache.frames.back();
+}
+
+// Under the lock: a source section that holds the frame, grown when it does not.
+BlendSource* SourceFor(ComposedFrames& cache, int width, int height) {
+    if (cache.source.has_value() && cache.source->width >= width && cache.source->height >= height)
+        return &*cache.source;
+    int w = std::max(width, cache.source.has_value() ? cache.source->width : 0);
+    int h = std::max(height, cache.source.has_value() ? cache.source->height : 0);
+    cache.source.reset();
+    cache.source.emplace(w, h);
+    if (cache.source->bits != nullptr)
+        return &*cache.source;
+    cache.source.reset();
+    return nullptr;
+}
+
+// Under the lock. The frame's bottom-up rows go into the section's bottom rows, the
+// frame's top-left corner at (0, height - frame height).
+bool BlendKept(ComposedFrames& cache, ComposedFrame& frame, HDC dc) {
+    BlendSource* source = SourceFor(cache, frame.width, frame.height);
+    if (source == nullptr)
+        return false;
+    frame.lastUse = ++cache.uses;
+    GdiFlush();
+    auto* rows = static_cast<DWORD*>(source->bits);
+    for (int row = 0; row < frame.height; ++row)
+        std::memcpy(rows + static_cast<size_t>(row) * source->width,
+                    frame.pixels.data() + static_cast<size_t>(row) * frame.width,
+                    frame.width * sizeof(DWORD));
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, 0, 0, frame.width, frame.height, source->dc, 0, source->height - frame.height, frame.width,
+               frame.height, blend);
+    GdiFlush();
+    return true;
+}
+
+// Outside the lock, since the skin draws under the library's: the frame's pixels kept,
+// then blended.
+bool ComposeAndBlend(Kalvo::CSkin* skin, HDC dc, const SKINRECT (&slices)[9], SKINRECT (&destinations)[9],
+                     int width, int height) {
+    PaintSurface surface = AcquirePaintSurface(dc, width, height);
+    bool drawn = false;
+    if (surface.dc != nullptr && surface.bits != nullptr) {
+        std::memset(surface.bits, 0, static_cast<size_t>(width) * height * 4);
+        DrawSlices(skin, surface.dc, slices, destinations);
+        GdiFlush();
+        ComposedFrames& cache = Composed();
+        AcquireSRWLockExclusive(&cache.lock);
+        ComposedFrame* kept = FindComposed(cache, slices, width, height);
+        drawn = BlendKept(
+            cache, kept != nullptr ? *kept : KeepComposed(cache, slices, width, height, surface.bits), dc);
+        ReleaseSRWLockExclusive(&cache.lock);
+    }
+    ReleasePaintSurface(surface);
+    return drawn;
 }
 
 // False when the nine must be blended one by one: slices that overlap would blend over
@@ -174,28 +245,14 @@ bool DrawComposedFrame(Kalvo::CSkin* skin, HDC dc, const RECT& client, const SKI
     if (m[kLeft] < 0 || m[kRight] < 0 || m[kTop] < 0 || m[kBottom] < 0 || m[kLeft] + m[kRight] > width ||
         m[kTop] + m[kBottom] > height || layout == GDI_ERROR || (layout & LAYOUT_RTL) != 0)
         return false;
-    PaintSurface surface = AcquirePaintSurface(dc, width, height);
-    if (surface.dc == nullptr || surface.bits == nullptr) {
-        ReleasePaintSurface(surface);
-        return false;
-    }
     ComposedFrames& cache = Composed();
-    GdiFlush();
     AcquireSRWLockExclusive(&cache.lock);
-    bool kept = CopyComposed(cache, slices, width, height, surface.bits);
+    ComposedFrame* kept = FindComposed(cache, slices, width, height);
+    bool drawn = kept != nullptr && BlendKept(cache, *kept, dc);
     ReleaseSRWLockExclusive(&cache.lock);
-    if (!kept) {
-        std::memset(surface.bits, 0, static_cast<size_t>(width) * height * 4);
-        DrawSlices(skin, surface.dc, slices, destinations);
-        GdiFlush();
-        AcquireSRWLockExclusive(&cache.lock);
-        KeepComposed(cache, slices, width, height, surface.bits);
-        ReleaseSRWLockExclusive(&cache.lock);
-    }
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, 0, 0, width, height, surface.dc, 0, 0, width, height, blend);
-    ReleasePaintSurface(surface);
-    return true;
+    if (kept != nullptr)
+        return drawn;
+    return ComposeAndBlend(skin, dc, slices, destinations, width, height);
 }
 
 void DrawFrame(const PUSHBUTTONDATA* record, HDC dc, SKINRECT (&slices)[9]) {
@@ -331,10 +388,22 @@ void DrawImageBeside(const PUSHBUTTONDATA* record, HDC dc, RECT& content) {
     content.left = cell.right + kImageGap;
 }
 
+// The caption as the stock button of the class reads it: the common controls' one asks
+// through WM_GETTEXT, so that a subclass's answer shows; user32's one shows the text the
+// window keeps, read here without a message through this procedure, which would look up
+// the button's record a second time in each paint.
+void ReadCaption(const PUSHBUTTONDATA* record, wchar_t (&text)[kMaxCaption + 1]) {
+    text[0] = 0;
+    if (IsCommonControlsButtonClass())
+        GetWindowTextW(record->window, text, kMaxCaption + 1);
+    else
+        InternalGetWindowText(record->window, text, kMaxCaption + 1);
+}
+
 void DrawCaption(const PUSHBUTTONDATA* record, HDC dc, UINT flags, LRESULT uiState, COLORREF colour,
                  RECT& content) {
-    wchar_t text[kMaxCaption + 1] = {};
-    GetWindowTextW(record->window, text, kMaxCaption + 1);
+    wchar_t text[kMaxCaption + 1];
+    ReadCaption(record, text);
     SelectedObject font(dc, record->font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
@@ -794,8 +863,8 @@ namespace {
 SIZE ContentExtent(const PUSHBUTTONDATA* record) {
     if ((record->style & (BS_ICON | BS_BITMAP)) != 0)
         return ImageSize(record->image);
-    wchar_t text[kMaxCaption + 1] = {};
-    GetWindowTextW(record->window, text, kMaxCaption + 1);
+    wchar_t text[kMaxCaption + 1];
+    ReadCaption(record, text);
     RECT measured = {};
     WindowDC dc(record->window);
     SelectedObject font(dc, record->font);

@@ -530,6 +530,63 @@ TEST_P(ButtonParityTest, ImageBesideTheCaptionIsDrawnAndMeasured) {
     DeleteObject(image);
 }
 
+namespace {
+
+WNDPROC g_AnsweredNext = nullptr;
+
+// A subclass that answers WM_GETTEXT with a text of its own.
+LRESULT CALLBACK AnswerOtherText(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETTEXT && IsWindowUnicode(window)) {
+        lstrcpynW(reinterpret_cast<wchar_t*>(lParam), L"Zzzzzz", static_cast<int>(wParam));
+        return lstrlenW(reinterpret_cast<wchar_t*>(lParam));
+    }
+    if (message == WM_GETTEXT) {
+        lstrcpynA(reinterpret_cast<char*>(lParam), "Zzzzzz", static_cast<int>(wParam));
+        return lstrlenA(reinterpret_cast<char*>(lParam));
+    }
+    return CallWindowProcW(g_AnsweredNext, window, message, wParam, lParam);
+}
+
+std::vector<COLORREF> Printed(HWND button) {
+    DibSurface surface(120, 30);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x)
+            pixels.push_back(surface.Colour(x, y));
+    return pixels;
+}
+
+} // namespace
+
+// The caption is read as the stock button of the class reads it: user32's shows the text
+// the window keeps, whatever a subclass answers to WM_GETTEXT; the common controls' one
+// asks (Wine's does).
+TEST_P(ButtonParityTest, CaptionIsReadAsTheStockButtonReadsIt) {
+    bool showsKept[2] = {};
+    for (bool stock : {true, false}) {
+        SCOPED_TRACE(stock ? "stock" : "library");
+        HWND kept = Create(BS_PUSHBUTTON, stock);
+        HWND answered = Create(BS_PUSHBUTTON, stock);
+        HWND other = Create(BS_PUSHBUTTON, stock);
+        SetWindowTextW(other, L"Zzzzzz");
+        g_AnsweredNext = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(answered, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AnswerOtherText)));
+        wchar_t read[16] = {};
+        GetWindowTextW(answered, read, 16);
+        EXPECT_STREQ(L"Zzzzzz", read);
+        std::vector<COLORREF> shown = Printed(answered);
+        EXPECT_NE(Printed(kept), Printed(other)) << "the two captions look different";
+        EXPECT_TRUE(shown == Printed(kept) || shown == Printed(other));
+        showsKept[stock ? 0 : 1] = shown == Printed(kept);
+        for (HWND button : {kept, answered, other})
+            DestroyWindow(button);
+    }
+    EXPECT_EQ(showsKept[0], showsKept[1]);
+    if (GetParam().context == Context::Default)
+        EXPECT_TRUE(showsKept[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, ButtonParityTest,
                          testing::Values(Variant{Context::Default, Charset::Ansi},
                                          Variant{Context::Default, Charset::Wide},
