@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "support/FaultReport.h"
 #include "support/LibraryCopies.h"
 #include "KalvoxInterfaces.h"
 
@@ -54,10 +53,7 @@ bool ClassRemains(HMODULE module) {
            GetClassInfoExA(nullptr, kShortcutBarClass, &info);
 }
 
-struct ShortcutBarCopies : testing::Test {
-    // The procedure of an unloaded copy faults when a window of its class is made.
-    ShortcutBarCopies() { EndProgramOnFault(); }
-};
+using ShortcutBarCopies = LibraryCopiesTest;
 
 TEST_F(ShortcutBarCopies, AnUnloadedCopyLeavesNoClassAndAReloadServesItsOwn) {
     std::wstring path = LibraryCopy(L"Kalvox64-shortcuts.dll");

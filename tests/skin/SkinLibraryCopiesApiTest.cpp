@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "support/FaultReport.h"
 #include "support/LibraryCopies.h"
 #include "support/SkinFrameFiles.h"
 #include "support/TestPaths.h"
@@ -48,10 +47,7 @@ const void* ShadowProcedure(HWND shadow) {
     return reinterpret_cast<const void*>(GetClassLongPtrA(shadow, GCLP_WNDPROC));
 }
 
-struct LibraryCopies : testing::Test {
-    // The procedure of an unloaded copy faults when a window of its class is made.
-    LibraryCopies() { EndProgramOnFault(); }
-};
+using LibraryCopies = LibraryCopiesTest;
 
 TEST_F(LibraryCopies, AnUnloadedCopyLeavesNoShadowClassAndAReloadServesItsOwn) {
     std::wstring path = LibraryCopy(L"Kalvox64-reloaded.dll");

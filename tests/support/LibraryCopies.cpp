@@ -1,6 +1,6 @@
 #include "support/LibraryCopies.h"
 
-#include <gtest/gtest.h>
+#include "support/FaultReport.h"
 
 std::wstring LibraryCopy(const wchar_t* name) {
     wchar_t exe[MAX_PATH] = {};
@@ -34,4 +34,8 @@ void LoadedCopy::Unload() {
 
 void* HoldRange(const LoadedCopy::ModuleRange& range) {
     return VirtualAlloc(const_cast<char*>(range.base), range.size, MEM_RESERVE, PAGE_NOACCESS);
+}
+
+LibraryCopiesTest::LibraryCopiesTest() {
+    EndProgramOnFault();
 }

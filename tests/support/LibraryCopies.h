@@ -1,6 +1,8 @@
 // Copies of the library loaded from files of their own, as a plugin host loads them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <cstddef>
@@ -33,3 +35,9 @@ struct LoadedCopy {
 // Holds the range an unloaded copy took, so that the next load lands elsewhere; null when
 // the range could not be held. Released with VirtualFree(..., MEM_RELEASE).
 void* HoldRange(const LoadedCopy::ModuleRange& range);
+
+// The procedure of an unloaded copy faults when a window of its class is made: in these
+// tests the fault ends the program with a message.
+struct LibraryCopiesTest : testing::Test {
+    LibraryCopiesTest();
+};
