@@ -73,12 +73,14 @@ void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, c
     }
 }
 
-void EndMemPaint(MEMPAINT* paint) {
+namespace {
+
+void FinishMemPaint(MEMPAINT* paint, bool copy) {
     if (paint->dc == nullptr)
         return;
     const RECT& r = paint->rect;
     int width = r.right - r.left, height = r.bottom - r.top;
-    if (paint->bitmap != nullptr) {
+    if (copy && paint->bitmap != nullptr) {
         if (paint->alpha < 255) {
             BLENDFUNCTION blend = {AC_SRC_OVER, 0, paint->alpha, 0};
             SafeAlphaBlend(paint->target, 0, 0, width, height, paint->dc, 0, 0, width, height, blend);
@@ -93,4 +95,14 @@ void EndMemPaint(MEMPAINT* paint) {
     paint->bitmap = nullptr;
     paint->bits = nullptr;
     paint->previousBitmap = nullptr;
+}
+
+} // namespace
+
+void EndMemPaint(MEMPAINT* paint) {
+    FinishMemPaint(paint, true);
+}
+
+void DiscardMemPaint(MEMPAINT* paint) {
+    FinishMemPaint(paint, false);
 }

@@ -24,3 +24,6 @@ struct MEMPAINT {
 void BeginMemPaint(MEMPAINT* paint, HDC target, const RECT* rect, int yScroll, const COLORREF* gradient,
                    bool horizontal, BYTE alpha);
 void EndMemPaint(MEMPAINT* paint);
+// Ends the paint without copying anything to the target, whose window may be gone; the
+// target gets back the origin BeginMemPaint gave it.
+void DiscardMemPaint(MEMPAINT* paint);

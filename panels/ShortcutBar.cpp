@@ -109,6 +109,15 @@ void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
     BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
 }
 
+// The class belongs to this copy of the library: none outlives the module it points into,
+// and a copy loaded again elsewhere registers its own. Fails while bars remain; the class
+// then goes with the process.
+void UnregisterShortcutBarClass() {
+    if (UnregisterClassA(kClassName, g_hModule))
+        g_ShortcutBarClass = 0;
+}
+const UnloadStepRegistration g_ShortcutBarClassUnload(UnregisterShortcutBarClass);
+
 } // namespace
 
 namespace Kalvo {

@@ -79,10 +79,10 @@ LRESULT OnNcCreate(HWND bar, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(bar, WM_NCCREATE, wParam, lParam);
 }
 
-LRESULT OnDestroy(HWND bar, PROGRESSDATA* data) {
+LRESULT OnNcDestroy(HWND bar, PROGRESSDATA* data) {
     SetWindowLongPtrA(bar, 0, 0);
-    delete data;
-    return 0;
+    ReleaseWhenIdle(data);
+    return DefWindowProcW(bar, WM_NCDESTROY, 0, 0);
 }
 
 // A DC in wParam is painted into, as the stock controls do for parents that draw their
@@ -123,15 +123,10 @@ LRESULT SetMarquee(HWND bar, PROGRESSDATA* data, bool on, UINT interval) {
     return data->marquee;
 }
 
-LRESULT Dispatch(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        return OnNcCreate(bar, wParam, lParam);
-    PROGRESSDATA* data = DataOf(bar);
-    if (data == nullptr)
-        return DefWindowProcW(bar, message, wParam, lParam);
+LRESULT Handle(HWND bar, PROGRESSDATA* data, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: ProgressBar_OnCreate(bar, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
-    case WM_DESTROY: return OnDestroy(bar, data);
+    case WM_NCDESTROY: return OnNcDestroy(bar, data);
     case WM_PAINT: return OnPaint(bar, data, reinterpret_cast<HDC>(wParam));
     case WM_PRINTCLIENT: ProgressBar_Paint(data, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_ERASEBKGND: return 1;
@@ -149,6 +144,18 @@ LRESULT Dispatch(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     case PBM_SETMARQUEE: return SetMarquee(bar, data, wParam != 0, static_cast<UINT>(lParam));
     default: return DefWindowProcW(bar, message, wParam, lParam);
     }
+}
+
+// Every call on a bar with a record counts itself, so that the record outlives whatever
+// a call out does to the bar.
+LRESULT Dispatch(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        return OnNcCreate(bar, wParam, lParam);
+    PROGRESSDATA* data = DataOf(bar);
+    if (data == nullptr)
+        return DefWindowProcW(bar, message, wParam, lParam);
+    CEntryGuard<PROGRESSDATA> entry(data);
+    return Handle(bar, data, message, wParam, lParam);
 }
 
 // The columns the bar fills in a track: its share of the track, or the marquee block,
@@ -238,7 +245,14 @@ bool LoadProgressSkin() {
 }
 
 void ProgressBar_Init(HWND bar, PROGRESSDATA* data) {
-    *data = PROGRESSDATA{bar, 0, 0, 100, 10, 0, 0, 0};
+    data->bar = bar;
+    data->position = 0;
+    data->minimum = 0;
+    data->maximum = 100;
+    data->step = 10;
+    data->marquee = 0;
+    data->barWidth = 0;
+    data->marqueeOffset = 0;
     SetWindowLongPtrA(bar, 0, reinterpret_cast<LONG_PTR>(data));
 }
 
@@ -256,6 +270,11 @@ void ProgressBar_Paint(PROGRESSDATA* data, HDC dc) {
     MEMPAINT paint;
     BeginMemPaint(&paint, dc, &client, 0, nullptr, false, 255);
     DrawParentBackground(data->bar, paint.dc, nullptr, 0);
+    // The parent may have destroyed the bar meanwhile: nothing more reaches its DC.
+    if (data->entries.Released()) {
+        DiscardMemPaint(&paint);
+        return;
+    }
     if (g_ProgressBarTheme.Skin != nullptr)
         DrawSkinnedBar(data, paint.dc, client);
     else

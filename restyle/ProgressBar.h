@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "KalvoxInterfaces.h"
+#include "core/DeferredRelease.h"
 
 struct PROGRESSDATA {
     HWND bar;
@@ -16,6 +17,9 @@ struct PROGRESSDATA {
     BYTE marquee;
     int barWidth; // at the last position change
     int marqueeOffset;
+    // Freed when the outermost call on the bar returns after WM_NCDESTROY: the parent may
+    // destroy the bar while it paints the bar's background.
+    CEntryCount entries;
 };
 
 enum ProgressPart { kProgressBar = 0, kProgressBackground = 1, kProgressMarquee = 2 };
@@ -27,6 +31,7 @@ bool LoadProgressSkin();
 
 void ProgressBar_Init(HWND bar, PROGRESSDATA* data);
 void ProgressBar_OnCreate(HWND bar, const CREATESTRUCTW* create);
+// From inside the bar's procedure, whose counted entry keeps the record.
 void ProgressBar_Paint(PROGRESSDATA* data, HDC dc);
 void ProgressBar_DrawPart(const PROGRESSDATA* data, HDC dc, int part, const RECT* rect);
 // The nine source rectangles of a part: top-left, top, top-right, left, centre, right,

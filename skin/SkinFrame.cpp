@@ -780,14 +780,6 @@ void CSkinFrame::ClipToFrameBand(HDC dc) {
     ExtSelectClipRgn(dc, band, RGN_AND);
 }
 
-void DiscardMemPaint(MEMPAINT* paint) {
-    // Nothing reaches the target through an empty clip.
-    int saved = SaveDC(paint->target);
-    IntersectClipRect(paint->target, 0, 0, 0, 0);
-    EndMemPaint(paint);
-    RestoreDC(paint->target, saved);
-}
-
 bool CSkinFrame::PaintFrame(HDC dc, BYTE alpha) {
     RECT area = {0, 0, width, height};
     MEMPAINT paint;

@@ -240,9 +240,6 @@ private:
 // Takes the frame off its window and releases it; its memory goes with its last entry.
 void ReleaseFrame(CSkinFrame* frame, BOOL redraw);
 
-// Ends the off-screen paint without copying anything to its target.
-void DiscardMemPaint(MEMPAINT* paint);
-
 // The frame of a window; null when it has none.
 CSkinFrame* FindSkinFrame(HWND window);
 

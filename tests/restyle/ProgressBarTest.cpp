@@ -1,11 +1,14 @@
 // The skinned progress bar: its messages and their results, its columns read back as
-// pixels, the marquee block moved by its timer, and the bars that stay stock.
+// pixels, the marquee block moved by its timer, the bars that stay stock, and bars that
+// their parent destroys while it paints their background. While those run, freed blocks
+// fault when touched (support/GuardedHeap.h), and the fault ends the program.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <functional>
 #include <string>
 
 #include "core/Skin.h"
@@ -14,6 +17,9 @@
 #include "restyle/SubclassData.h"
 #include "restyle/UxThemeAccess.h"
 #include "support/DialogTemplate.h"
+#include "support/DibSurface.h"
+#include "support/FaultReport.h"
+#include "support/GuardedHeap.h"
 #include "support/TestPaths.h"
 #include "support/TestWindow.h"
 #include "KalvoxRestyle.h"
@@ -310,6 +316,73 @@ TEST(ProgressLook, VerticalBarsAndBarsMadeWithoutAnImageStayStock) {
     EXPECT_EQ(ProgressBarWndProc, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(skinned, GWLP_WNDPROC)));
     DestroyWindow(skinned);
     DestroyWindow(unskinned);
+}
+
+// A parent that destroys its bar from inside the bar's paint, when it is asked for the
+// background through the library's message or through WM_ERASEBKGND.
+UINT g_destroyOn = 0;
+HWND g_doomedBar = nullptr;
+
+LRESULT CALLBACK DestroyingParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == g_destroyOn && g_doomedBar != nullptr) {
+        HWND bar = g_doomedBar;
+        g_doomedBar = nullptr;
+        DestroyWindow(bar);
+        return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class GuardedFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        EndProgramOnFault(ExplainFault);
+        StartGuarding();
+    }
+    void TearDown() override { StopGuarding(); }
+};
+
+TEST_F(GuardedFixture, ABarDestroyedByItsParentWhilePaintingIsFreedAfterThePaint) {
+    const struct {
+        const char* name;
+        std::function<void(HWND bar)> paint;
+    } paints[] = {
+        {"WM_PAINT", [](HWND bar) { RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
+        {"WM_PAINT with a DC",
+         [](HWND bar) {
+             DibSurface surface(200, 16);
+             SendMessageW(bar, WM_PAINT, reinterpret_cast<WPARAM>(surface.dc()), 0);
+         }},
+        {"WM_PRINTCLIENT",
+         [](HWND bar) {
+             DibSurface surface(200, 16);
+             SendMessageW(bar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+         }},
+        {"PBM_SETPOS", [](HWND bar) { SendMessageW(bar, PBM_SETPOS, 50, 0); }},
+        {"PBM_STEPIT", [](HWND bar) { SendMessageW(bar, PBM_STEPIT, 0, 0); }},
+    };
+    const UINT asks[] = {RegisterWindowMessageW(L"Kalvo::DrawBkgnd"), WM_ERASEBKGND};
+    RegisterTestClass(L"ProgressDestroyingParent", DestroyingParentProc);
+    for (UINT ask : asks) {
+        for (const auto& paint : paints) {
+            HWND parent = CreateWindowExW(0, L"ProgressDestroyingParent", L"", WS_POPUP | WS_VISIBLE, 0, 0,
+                                          220, 40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            ASSERT_NE(nullptr, parent);
+            HWND bar = MakeBar(WS_VISIBLE, 200, parent);
+            ASSERT_NE(nullptr, bar);
+            UpdateWindow(parent);
+            auto* data = reinterpret_cast<PROGRESSDATA*>(GetWindowLongPtrA(bar, 0));
+            ASSERT_NE(nullptr, data) << paint.name;
+            g_destroyOn = ask;
+            g_doomedBar = bar;
+            paint.paint(bar);
+            g_destroyOn = 0;
+            EXPECT_EQ(nullptr, g_doomedBar) << paint.name << " " << ask;
+            EXPECT_FALSE(IsWindow(bar)) << paint.name << " " << ask;
+            EXPECT_TRUE(WasFreed(data)) << paint.name << " " << ask;
+            DestroyWindow(parent);
+        }
+    }
 }
 
 } // namespace

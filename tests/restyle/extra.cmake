@@ -14,6 +14,11 @@ foreach(program GlobalSubclassTest ProgressBarTest RealDialogsTest RestyleApiTes
   endif()
 endforeach()
 
+# The progress bar's lifetime checks see freed memory fault.
+if(TARGET ProgressBarTest)
+  target_sources(ProgressBarTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support/guarded/GuardedHeap.cpp)
+endif()
+
 # The programs whose theme gives dialogs no background check the same.
 foreach(program RestyleNoBackgroundTest RestyleBeforeThemeTest)
   if(TARGET ${program})

@@ -6,9 +6,8 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
-#include "support/FaultReport.h"
+#include "support/LibraryCopies.h"
 #include "support/SkinFrameFiles.h"
 #include "support/TestPaths.h"
 #include "support/TestWindow.h"
@@ -21,44 +20,11 @@ const char kShadowClass[] = "~.~.~.~";
 
 typedef BOOL (*SetWindowSkinProc)(HWND, const wchar_t*);
 
-// The library's file copied under another name, so that it loads as a module of its own.
-std::wstring LibraryCopy(const wchar_t* name) {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder(exe);
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    std::wstring copy = folder + name;
-    EXPECT_TRUE(CopyFileW((folder + L"Kalvox64.dll").c_str(), copy.c_str(), FALSE));
-    return copy;
-}
-
-struct LoadedCopy {
-    explicit LoadedCopy(const std::wstring& path) : module(LoadLibraryW(path.c_str())) {
-        if (module != nullptr)
-            setWindowSkin = reinterpret_cast<SetWindowSkinProc>(
-                reinterpret_cast<void (*)()>(GetProcAddress(module, "_Z13SetWindowSkinP6HWND__PKw")));
-    }
-    bool Contains(const void* address) const {
-        MODULEINFO_LIKE info = Range();
-        auto at = reinterpret_cast<const char*>(address);
-        return at >= info.base && at < info.base + info.size;
-    }
-    struct MODULEINFO_LIKE {
-        const char* base;
-        size_t size;
-    };
-    MODULEINFO_LIKE Range() const {
-        auto* base = reinterpret_cast<const char*>(module);
-        auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-        return {base, nt->OptionalHeader.SizeOfImage};
-    }
-    void Unload() {
-        FreeLibrary(module);
-        module = nullptr;
-    }
-    HMODULE module = nullptr;
-    SetWindowSkinProc setWindowSkin = nullptr;
+// A copy and its SetWindowSkin.
+struct SkinCopy : LoadedCopy {
+    explicit SkinCopy(const std::wstring& path)
+        : LoadedCopy(path), setWindowSkin(Export<SetWindowSkinProc>("_Z13SetWindowSkinP6HWND__PKw")) {}
+    SetWindowSkinProc setWindowSkin;
 };
 
 std::wstring ShadowSkin() {
@@ -81,14 +47,11 @@ const void* ShadowProcedure(HWND shadow) {
     return reinterpret_cast<const void*>(GetClassLongPtrA(shadow, GCLP_WNDPROC));
 }
 
-struct LibraryCopies : testing::Test {
-    // The procedure of an unloaded copy faults when a window of its class is made.
-    LibraryCopies() { EndProgramOnFault(); }
-};
+using LibraryCopies = LibraryCopiesTest;
 
 TEST_F(LibraryCopies, AnUnloadedCopyLeavesNoShadowClassAndAReloadServesItsOwn) {
     std::wstring path = LibraryCopy(L"Kalvox64-reloaded.dll");
-    LoadedCopy first(path);
+    SkinCopy first(path);
     ASSERT_NE(nullptr, first.setWindowSkin);
     HWND window = CreateHost();
     ASSERT_TRUE(first.setWindowSkin(window, ShadowSkin().c_str()));
@@ -97,15 +60,15 @@ TEST_F(LibraryCopies, AnUnloadedCopyLeavesNoShadowClassAndAReloadServesItsOwn) {
     EXPECT_TRUE(first.Contains(ShadowProcedure(shadow)));
     EXPECT_TRUE(first.setWindowSkin(window, nullptr));
     EXPECT_FALSE(IsWindow(shadow));
-    LoadedCopy::MODULEINFO_LIKE old = first.Range();
+    LoadedCopy::ModuleRange old = first.Range();
     first.Unload();
     WNDCLASSEXA info = {};
     info.cbSize = sizeof(info);
     EXPECT_FALSE(GetClassInfoExA(nullptr, kShadowClass, &info)) << "a process-wide class outlived its module";
 
     // The old range held, so the next load lands elsewhere.
-    void* held = VirtualAlloc(const_cast<char*>(old.base), old.size, MEM_RESERVE, PAGE_NOACCESS);
-    LoadedCopy again(path);
+    void* held = HoldRange(old);
+    SkinCopy again(path);
     ASSERT_NE(nullptr, again.setWindowSkin);
     EXPECT_NE(static_cast<const void*>(old.base), static_cast<const void*>(again.module));
     ASSERT_TRUE(again.setWindowSkin(window, ShadowSkin().c_str()));
@@ -121,8 +84,8 @@ TEST_F(LibraryCopies, AnUnloadedCopyLeavesNoShadowClassAndAReloadServesItsOwn) {
 }
 
 TEST_F(LibraryCopies, TwoCopiesSideBySideEachShadowWithTheirOwnClass) {
-    LoadedCopy one(LibraryCopy(L"Kalvox64-one.dll"));
-    LoadedCopy two(LibraryCopy(L"Kalvox64-two.dll"));
+    SkinCopy one(LibraryCopy(L"Kalvox64-one.dll"));
+    SkinCopy two(LibraryCopy(L"Kalvox64-two.dll"));
     ASSERT_NE(nullptr, one.setWindowSkin);
     ASSERT_NE(nullptr, two.setWindowSkin);
     ASSERT_NE(one.module, two.module);
