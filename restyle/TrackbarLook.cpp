@@ -1,13 +1,20 @@
 #include "restyle/TrackbarLook.h"
 
+#include "core/DeferredRelease.h"
 #include "restyle/SubclassData.h"
 
 namespace {
 
 struct TrackbarGuard {
-    BYTE erased;
-    BYTE skipBackground;
-    HDC erasedDc; // the DC the last erase painted the slice into, until the paint ends
+    BYTE erased = 0;
+    BYTE skipBackground = 0;
+    HDC erasedDc = nullptr; // the DC the last erase painted the slice into, until the paint ends
+    // The parent's colour answer and the stock painting may destroy the trackbar: the
+    // guard is freed when the last call on it returns.
+    CEntryCount entries;
+
+    // Made by NewTaggedRecord behind its kind's tag.
+    static void operator delete(void* record) { FreeTaggedRecord(record); }
 };
 
 TrackbarGuard* FindGuard(HWND trackbar) {
@@ -23,7 +30,7 @@ LRESULT CallStockTrackbar(HWND trackbar, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT OnCreate(HWND trackbar, WPARAM wParam, LPARAM lParam) {
     auto* guard = NewTaggedRecord<TrackbarGuard>(RecordKind::TrackbarGuard);
     if (guard != nullptr && !AttachTaggedRecord(trackbar, guard))
-        FreeTaggedRecord(guard);
+        delete guard;
     return CallStockTrackbar(trackbar, WM_CREATE, wParam, lParam);
 }
 
@@ -36,29 +43,22 @@ LRESULT OnEraseBackground(HWND trackbar, TrackbarGuard* guard, HDC dc) {
     guard->erasedDc = nullptr;
     SendMessageW(GetParent(trackbar), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                  reinterpret_cast<LPARAM>(trackbar));
-    // The parent may have destroyed the trackbar, and its guard with it.
-    guard = FindGuard(trackbar);
-    if (guard == nullptr)
-        return 1;
     guard->skipBackground = guard->erased;
     guard->erasedDc = dc;
     guard->erased = 1;
     return 1;
 }
 
-LRESULT OnPaint(HWND trackbar, WPARAM wParam, LPARAM lParam) {
+LRESULT OnPaint(HWND trackbar, TrackbarGuard* guard, WPARAM wParam, LPARAM lParam) {
     CallStockTrackbar(trackbar, WM_PAINT, wParam, lParam);
-    // Found again: the stock painting asks the parent, which may have destroyed the trackbar.
-    if (TrackbarGuard* guard = FindGuard(trackbar)) {
-        guard->skipBackground = 0;
-        guard->erasedDc = nullptr;
-    }
+    guard->skipBackground = 0;
+    guard->erasedDc = nullptr;
     return 0;
 }
 
 LRESULT OnDestroy(HWND trackbar, TrackbarGuard* guard, WPARAM wParam, LPARAM lParam) {
     DetachTaggedRecord(trackbar);
-    FreeTaggedRecord(guard);
+    ReleaseWhenIdle(guard);
     return CallStockTrackbar(trackbar, WM_DESTROY, wParam, lParam);
 }
 
@@ -68,9 +68,10 @@ LRESULT Dispatch(HWND trackbar, UINT message, WPARAM wParam, LPARAM lParam) {
     TrackbarGuard* guard = FindGuard(trackbar);
     if (guard == nullptr)
         return CallStockTrackbar(trackbar, message, wParam, lParam);
+    CEntryGuard<TrackbarGuard> entry(guard);
     switch (message) {
     case WM_ERASEBKGND: return OnEraseBackground(trackbar, guard, reinterpret_cast<HDC>(wParam));
-    case WM_PAINT: return OnPaint(trackbar, wParam, lParam);
+    case WM_PAINT: return OnPaint(trackbar, guard, wParam, lParam);
     case WM_DESTROY: return OnDestroy(trackbar, guard, wParam, lParam);
     default: return CallStockTrackbar(trackbar, message, wParam, lParam);
     }
